@@ -1,0 +1,104 @@
+#include "script/varlist.h"
+
+namespace qs {
+
+bool IsIdentChar(unsigned char c) {
+  return c == '.' || (c >= '0' && c <= '9') || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
+         (c >= 'a' && c <= 'z') || c == 0xA8 || c == 0xB8 || c >= 0xC0;
+}
+
+bool IsValidVarName(std::string_view name) {
+  if (name.empty()) return false;
+  auto first = static_cast<unsigned char>(name[0]);
+  if (!IsIdentChar(first) || (first >= '0' && first <= '9')) return false;
+  size_t i = 1;
+  while (i < name.size() && IsIdentChar(static_cast<unsigned char>(name[i]))) ++i;
+  if (i == name.size()) return true;
+  if (name[i] != '[') return false;
+  for (++i; i + 1 < name.size(); ++i) {
+    char c = name[i];
+    if (!((c >= '0' && c <= '9') || c == '-' || c == ',')) return false;
+  }
+  return i + 1 == name.size() && name[i] == ']';
+}
+
+void TVarList::Clear() {
+  items_.clear();
+  index_.reset();
+}
+
+int TVarList::IndexOf(std::string_view name) const {
+  if (items_.size() < kIndexFrom) {
+    for (size_t i = 0; i < items_.size(); ++i)
+      if (items_[i].Name == name) return static_cast<int>(i);
+    return -1;
+  }
+  if (!index_) {
+    index_ = std::make_unique<std::unordered_map<std::string_view, int>>();
+    index_->reserve(items_.size() * 2);
+    for (size_t i = 0; i < items_.size(); ++i) index_->emplace(items_[i].Name, static_cast<int>(i));
+  }
+  auto it = index_->find(name);
+  return it == index_->end() ? -1 : it->second;
+}
+
+bool TVarList::FindVar(std::string_view name, TVarItem& out) const {
+  int i = IndexOf(name);
+  if (i < 0) return false;
+  out = items_[static_cast<size_t>(i)];
+  return true;
+}
+
+const Variant* TVarList::Find(std::string_view name) const {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : &items_[static_cast<size_t>(i)].Value;
+}
+
+Variant* TVarList::Find(std::string_view name) {
+  int i = IndexOf(name);
+  return i < 0 ? nullptr : &items_[static_cast<size_t>(i)].Value;
+}
+
+void TVarList::Append(const TVarItem& item) {
+  // Growing the vector moves the names the index points into.
+  if (items_.size() == items_.capacity()) index_.reset();
+  items_.push_back(item);
+  if (index_) index_->emplace(items_.back().Name, static_cast<int>(items_.size() - 1));
+}
+
+bool TVarList::AddVar(const TVarItem& item) {
+  if (IndexOf(item.Name) >= 0 || !IsValidVarName(item.Name)) return false;
+  Append(item);
+  return true;
+}
+
+bool TVarList::AddIfAbsent(const TVarItem& item) {
+  if (IndexOf(item.Name) >= 0) return true;
+  if (!IsValidVarName(item.Name)) return false;
+  Append(item);
+  return true;
+}
+
+bool TVarList::SetExisting(std::string_view name, const Variant& value) {
+  Variant* v = Find(name);
+  if (!v) return false;
+  *v = value;
+  return true;
+}
+
+void TVarList::Put(const TVarItem& item) {
+  if (!SetExisting(item.Name, item.Value)) AddVar(item);
+}
+
+void TVarList::CopyTo(TVarList& other) const {
+  for (const auto& it : items_) other.AddVar(it);
+}
+
+bool TVarList::AnyStartsWith(std::string_view prefix) const {
+  for (const auto& it : items_)
+    if (it.Name.size() >= prefix.size() && std::string_view(it.Name).substr(0, prefix.size()) == prefix)
+      return true;
+  return false;
+}
+
+}  // namespace qs

@@ -1,0 +1,81 @@
+// Named variables: the ordered list that scripts, elements, natives and the
+// saved state keep their values in. Array elements are plain entries whose
+// names carry the index ("A[1,2]").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "script/variant.h"
+
+namespace qs {
+
+struct TVarItem {
+  std::string Name;
+  Variant Value;
+};
+
+// "." "0"-"9" "@" "A"-"Z" "_" "a"-"z" and the Cyrillic letters of code page 1251.
+bool IsIdentChar(unsigned char c);
+// First character an identifier character but no digit, then identifier
+// characters, optionally "[" followed only by digits, "-", "," and one final "]".
+bool IsValidVarName(std::string_view name);
+
+class TVarList {
+ public:
+  TVarList() = default;
+  TVarList(const TVarList& o) : items_(o.items_) {}
+  TVarList& operator=(const TVarList& o) {
+    if (this != &o) {
+      items_ = o.items_;
+      index_.reset();
+    }
+    return *this;
+  }
+  TVarList(TVarList&&) noexcept = default;
+  TVarList& operator=(TVarList&&) noexcept = default;
+
+  void Clear();
+  int Count() const { return static_cast<int>(items_.size()); }
+  const TVarItem& Item(int i) const { return items_[static_cast<size_t>(i)]; }
+  TVarItem& Item(int i) { return items_[static_cast<size_t>(i)]; }
+
+  // Exact, byte-for-byte lookup; -1 when absent.
+  int IndexOf(std::string_view name) const;
+  // Copies the record out; false when absent.
+  bool FindVar(std::string_view name, TVarItem& out) const;
+  // The value in place, or null.
+  const Variant* Find(std::string_view name) const;
+  Variant* Find(std::string_view name);
+  // Appends a copy when the name is absent and valid. False when the name
+  // exists already or is invalid.
+  bool AddVar(const TVarItem& item);
+  // True when present; false for an invalid name; otherwise appends a copy.
+  bool AddIfAbsent(const TVarItem& item);
+  // Replaces the value of an existing entry; false when absent.
+  bool SetExisting(std::string_view name, const Variant& value);
+  // Adds the value or replaces the value of an entry of the same name
+  // (invalid names are not stored).
+  void Put(const TVarItem& item);
+  // AddVar of every entry into the other list.
+  void CopyTo(TVarList& other) const;
+  // Whether any entry's name starts with the prefix (array names).
+  bool AnyStartsWith(std::string_view prefix) const;
+
+  auto begin() const { return items_.begin(); }
+  auto end() const { return items_.end(); }
+
+ private:
+  // Short lists are scanned; longer ones get a hash index built on demand.
+  static constexpr size_t kIndexFrom = 12;
+  void Append(const TVarItem& item);
+
+  std::vector<TVarItem> items_;
+  mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
+};
+
+}  // namespace qs
