@@ -1,6 +1,17 @@
-#include <cstdio>
+#include <CLI/CLI.hpp>
 
-int main() {
-  std::puts("qstool: no commands yet");
-  return 0;
+#include "qstool/commands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"qstool: inspect and build game descriptions, stores and scripts"};
+  app.require_subcommand(1);
+  int status = 0;
+  qs::tool::AddDescriptionCommands(app, status);
+  qs::tool::AddScriptCommand(app, status);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return app.exit(e) == 0 ? 0 : 2;
+  }
+  return status;
 }

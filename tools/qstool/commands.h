@@ -1,0 +1,12 @@
+// Every qstool command adds its subcommand to the application; its callback
+// stores the exit status (0 done, 1 the job reported a failure, 2 bad arguments).
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace qs::tool {
+
+void AddDescriptionCommands(CLI::App& app, int& status);  // dump, build
+void AddScriptCommand(CLI::App& app, int& status);        // script
+
+}  // namespace qs::tool
