@@ -72,7 +72,7 @@ std::vector<ClassDef> Build() {
        P(PropId::LastRSVersion, "LastRSVersion", PropKind::Int, nullptr, Int(0)),
        P(PropId::exProgStart, "exProgStart", PropKind::Text, nullptr, Text("")),
        P(PropId::exKeyChar, "exKeyChar", PropKind::Text, nullptr, Text("")),
-   }},
+   }, {}},
   {"TQSScreen", "Screen", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -97,7 +97,7 @@ std::vector<ClassDef> Build() {
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exRender, "exRender", PropKind::Text, nullptr, Text("")),
        P(PropId::AutoInit, "AutoInit", PropKind::Bool, nullptr, Int(1)),
-   }},
+   }, {}},
   {"TQSImage", "Image", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -137,7 +137,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::TextId, "TextId", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }},
+   }, {}},
   {"TQSExScreen", "ExScreen", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -162,7 +162,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Processing, "Processing", PropKind::Bool, nullptr, Int(1)),
-   }},
+   }, {}},
   {"TQSAnim", "Anim", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -192,7 +192,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-   }},
+   }, {}},
   {"TQSAnKey", "AnKey", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -203,7 +203,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Morph, "Morph", PropKind::Bool, nullptr, Int(0)),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-   }},
+   }, {}},
   {"TQSExAnim", "ExAnim", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -219,7 +219,7 @@ std::vector<ClassDef> Build() {
        P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }},
+   }, {}},
   {"TQSEffect", "Effect", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -239,7 +239,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exStart, "exStart", PropKind::Text, nullptr, Text("")),
-   }},
+   }, {}},
   {"TQSImList", "ImList", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -266,7 +266,7 @@ std::vector<ClassDef> Build() {
        P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
        P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
        P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-   }},
+   }, {}},
   {"TQSShape", "Shape", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -303,7 +303,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Par3, "Par3", PropKind::Real, nullptr, Real(0.0)),
        P(PropId::Masked, "Masked", PropKind::Bool, nullptr, Int(0)),
        P(PropId::obMask, "obMask", PropKind::Int, nullptr, Int(0)),
-   }},
+   }, {}},
   {"TQSText", "Text", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -350,7 +350,7 @@ std::vector<ClassDef> Build() {
        P(PropId::Shadow, "Shadow", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Uni, "Uni", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Tab, "Tab", PropKind::Int, nullptr, Int(0)),
-   }},
+   }, {}},
   {"TQSShapeEff", "ShapeEff", {
        P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
        P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
@@ -394,7 +394,7 @@ std::vector<ClassDef> Build() {
        P(PropId::PictY, "PictY", PropKind::Int, nullptr, Int(0)),
        P(PropId::AutoRender, "AutoRender", PropKind::Bool, nullptr, Int(1)),
        P(PropId::Filter, "Filter", PropKind::Enum, &kFilterType, Int(0)),
-   }},
+   }, {}},
   };
   const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> nesting = {
       {"TQSDB", {"TQSScreen", "TQSAnim"}},
