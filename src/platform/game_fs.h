@@ -1,0 +1,34 @@
+// Game files on a case-sensitive file system. Names in game data use `\` (or
+// `/`) as separator, any letter case and the game's code page; they are
+// resolved inside a base folder component by component, an exact match first,
+// else the first entry that matches ignoring case. A name that is absolute or
+// climbs out of its base is refused: logged and treated as missing.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qs::fs {
+
+// The existing file or folder that the name denotes inside base.
+std::optional<std::filesystem::path> ResolveGamePath(const std::filesystem::path& base,
+                                                     std::string_view name);
+
+// Where a file of that name is to be written: every folder must exist; the
+// last component is the existing entry that matches it, else the name as given.
+std::optional<std::filesystem::path> GamePathForWriting(const std::filesystem::path& base,
+                                                        std::string_view name);
+
+bool GameFileExists(const std::filesystem::path& base, std::string_view name);
+
+// The whole content of a regular file; nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Writes to a temporary file in the same folder and renames it over the
+// target, so a crash never leaves a half-written file. False on failure
+// (logged), the old file then being untouched.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace qs::fs
