@@ -1,0 +1,32 @@
+// The operators of the expression language on script values: the operand
+// class table, integer arithmetic that overflows into Float, "^" in 32-bit
+// float, comparisons, unary minus and NOT. Every operator throws
+// ConversionError (variant.h) when it cannot be applied: an impossible
+// conversion, a division by zero, a result that is not a finite number.
+#pragma once
+
+#include "script/tokens.h"
+#include "script/variant.h"
+
+namespace qs {
+
+// The class in which two operands combine.
+VClass CombinedClass(VClass left, VClass right);
+
+// Applies the infix operator with the given token code (OR, XOR, AND, the six
+// comparisons, "+", "-", "*", "/", "^", SHL, SHR).
+Variant ApplyOperator(Tok op, const Variant& left, const Variant& right);
+
+Variant OpAdd(const Variant& left, const Variant& right);
+Variant OpSub(const Variant& left, const Variant& right);
+// "=": true when equal; throws when the two cannot be compared.
+bool OpEqual(const Variant& left, const Variant& right);
+// The comparison operators ("=", "<>", ">", "<", ">=", "<=").
+bool OpCompare(Tok op, const Variant& left, const Variant& right);
+
+// Unary minus in the operand's own kind, and NOT (Byte 1 when the operand
+// equals the Byte 0, else Byte 0).
+Variant OpNegate(const Variant& v);
+Variant OpNot(const Variant& v);
+
+}  // namespace qs

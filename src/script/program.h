@@ -1,0 +1,65 @@
+// Compiled text decoded once into a token array. Runs walk token indices
+// instead of re-reading bytes; the compiled text itself stays the stored form.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "script/tokens.h"
+#include "script/variant.h"
+
+namespace qs {
+
+struct Token {
+  Tok code = Tok::End;
+  uint32_t off = 0;  // token text within the compiled text
+  uint32_t len = 0;
+  int32_t match = -1;  // for "(" and "[": index of the matching closer, -1 if none
+  int32_t literal = -1;  // for literals: index into the literal values
+};
+
+// What a literal token reads as.
+enum class LiteralState : uint8_t { Value, InvalidNumber, Unterminated };
+
+class Program {
+ public:
+  explicit Program(std::string compiled);
+
+  const std::string& Compiled() const { return text_; }
+  int Size() const { return static_cast<int>(tokens_.size()); }
+  Tok Code(int i) const { return i < Size() ? tokens_[static_cast<size_t>(i)].code : Tok::End; }
+  const Token& At(int i) const { return tokens_[static_cast<size_t>(i)]; }
+  std::string_view Text(int i) const {
+    const Token& t = At(i);
+    return std::string_view(text_).substr(t.off, t.len);
+  }
+  LiteralState LiteralStateOf(int i) const { return literalStates_[static_cast<size_t>(At(i).literal)]; }
+  const Variant& LiteralValue(int i) const { return literals_[static_cast<size_t>(At(i).literal)]; }
+
+  // The compiled text of tokens [first, last).
+  std::string_view CompiledRange(int first, int last) const;
+  // Token texts each followed by one blank (the form messages show).
+  std::string Readable(int first, int last) const;
+  // Token texts joined with nothing between them.
+  std::string Joined(int first, int last) const;
+
+  // Statement boundaries found earlier by the statement scanner, keyed by the
+  // first token and the end of the list they were looked for in.
+  struct StatementEnd {
+    int last = -1;
+    int end = 0;
+    int error = 0;  // 0, or the error code the scan produced
+  };
+  StatementEnd& StatementCache(int first) const { return statementCache_[static_cast<size_t>(first)]; }
+
+ private:
+  std::string text_;
+  std::vector<Token> tokens_;
+  std::vector<Variant> literals_;
+  std::vector<LiteralState> literalStates_;
+  mutable std::vector<StatementEnd> statementCache_;
+};
+
+}  // namespace qs

@@ -1,0 +1,53 @@
+// What the interpreter needs from the world around it: the element tree
+// (reached only through handles and attribute names), the language lookup and
+// the engine-wide switches shared by every interpreter of the engine.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "script/error_log.h"
+#include "script/variant.h"
+
+namespace qs {
+
+// The element side of name resolution. Elements are handles (the number a
+// Reference carries); 0 is none.
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // The element whose script is running; 0 outside runs.
+  virtual uint32_t CurrentElement() = 0;
+  virtual uint32_t Root() = 0;
+  // 0 for the root and for handles that name nothing.
+  virtual uint32_t Parent(uint32_t element) = 0;
+  // Whether a handle names a live element.
+  virtual bool Exists(uint32_t element) = 0;
+  // A script attribute of the element; false when it has none of that name.
+  virtual bool GetAttr(uint32_t element, std::string_view name, Variant& out) = 0;
+  // False when the element does not accept the name.
+  virtual bool SetAttr(uint32_t element, std::string_view name, const Variant& value) = 0;
+  // The language lookup of a text key; empty when there is no translation.
+  virtual std::string Translate(std::string_view key) = 0;
+  // How log lines name the current element ("MENU <TQSImage>"); empty when
+  // none is current.
+  virtual std::string ElementContext() = 0;
+};
+
+// State shared by all interpreters of one engine.
+struct ScriptContext {
+  ScriptHost* host = nullptr;  // none: no element is ever found
+  // When set, a name that resolves to nothing fails instead of reading as NIL.
+  bool strictLookup = false;
+  // Characters above 127 travel in text as the byte 1 and two bytes (low, high).
+  bool unicodeMode = false;
+  // The event being run ("Init", "Load" ...), appended to every log line.
+  std::string procedureName;
+  ErrorLog errorLog;
+  // Folder that USES and INCLUDE names are resolved in.
+  std::filesystem::path baseFolder = ".";
+};
+
+}  // namespace qs
