@@ -1,0 +1,47 @@
+// What the root owns for the whole tree: the key table, the element handles,
+// the highest key handed out, and the services elements reach through their
+// root (the class registry that creates children, the event runner).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "model/handles.h"
+
+namespace qs {
+
+class ClassRegistry;
+class EventRunner;
+class TQSElement;
+
+class KeyTable {
+ public:
+  // Keys above this are kept on the element but not entered in the table, so
+  // a damaged key cannot make the table claim gigabytes.
+  static constexpr int32_t kMaxKey = 16 * 1024 * 1024;
+  static constexpr int32_t kGrowth = 1000;
+
+  // Stores e at index key, growing the table to key + 1000 entries when the
+  // key is at or beyond its end. False for keys the table cannot hold.
+  bool Put(int32_t key, TQSElement* e);
+  // Empties the slot only when it still holds e (another element may have
+  // been given the same key since).
+  void Remove(int32_t key, const TQSElement* e);
+  TQSElement* Find(int32_t key) const;
+  size_t Size() const { return slots_.size(); }
+
+ private:
+  std::vector<TQSElement*> slots_;
+};
+
+struct ElementTree {
+  explicit ElementTree(const ClassRegistry* registry) : registry(registry) {}
+  KeyTable keys;
+  HandleTable handles;
+  int32_t curKey = 0;
+  const ClassRegistry* registry;
+  EventRunner* events = nullptr;  // none: event scripts are stored but never run
+};
+
+}  // namespace qs
