@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "script/native.h"
@@ -19,6 +21,12 @@
 #include "script/varlist.h"
 
 namespace qs {
+
+// Lets maps keyed by std::string be searched with a string_view.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 // A script procedure or function declared by the source being run.
 struct TProcItem {
@@ -42,7 +50,8 @@ class TQSInterpreter {
   // non-null entry and removed by null; a new name must be a valid variable
   // name. Registration order is kept.
   bool SetFunction(std::string_view name, NativeFn fn);
-  NativeFn FindFunction(std::string_view upperName) const;
+  // Exact (upper-case) name; null when not registered.
+  NativeFn FindFunction(std::string_view name) const;
   const std::vector<std::pair<std::string, NativeFn>>& Functions() const { return functions_; }
 
   // --- error state
@@ -77,10 +86,10 @@ class TQSInterpreter {
   bool SetExisting(std::string_view name, const Variant& value);
   // A variable of the own list, else an element path from the current
   // element, else (unless lookup is strict) NIL with a log line.
-  bool GetVarRec(std::string_view name, Variant& out);
+  bool GetVarRec(std::string_view name, Variant& out) { return GetVarRecIn(vars_, name, out); }
   // Overwrites an existing variable (true), else stores through an element
   // path (false), else adds a variable (false).
-  bool SetVarRec(const TVarItem& item);
+  bool SetVarRec(const TVarItem& item) { return Store(item.Name, item.Value) == StoreResult::Overwritten; }
 
   // --- engine-wide switches
   ScriptContext& Context() { return *context_; }
@@ -93,66 +102,68 @@ class TQSInterpreter {
   // repeated ones).
   int CompileCount() const { return compileCount_; }
   const std::vector<TProcItem>& Procedures() const { return procs_; }
-  // Stops runs after this many statements with an error (0, the default, is
-  // no limit). Only harnesses that feed arbitrary text set it.
-  void SetStatementBudget(uint64_t statements) { budget_ = statements; }
+  // Ends runs with an error after this many statements and loop rounds (0,
+  // the default, is no limit). Only harnesses that feed arbitrary text set it.
+  void SetStatementBudget(uint64_t steps) { budget_ = steps; }
 
  private:
-  struct Range {
-    const Program* prog;
-    int first;
-    int last;  // one past the final token
-  };
-  struct Cursor;
   class Evaluator;
   friend class Evaluator;
+  using Args = std::vector<std::pair<int, int>>;  // token ranges
+  enum class StoreResult { Overwritten, Attribute, Added, Refused };
 
-  // Compiling and preparing
+  // Compiling and preparing (prepare.cpp)
   std::shared_ptr<const Program> CompileCached(std::string_view source);
   std::shared_ptr<const Program> ProgramFor(std::string_view compiled);
   std::string Prepare(const Program& source, int depth);
-  void PrepareInto(const Program& source, std::string& body, int depth);
-  bool PrepareHeader(const Program& p, int first, int last, int bodyFirst, int bodyLast);
+  void PrepareHeader(const Program& p, int first, int last, const Program* body, int bodyFirst, int bodyLast);
   void PrepareFile(const Program& p, int first, int last, bool include, std::string& body, int depth);
   bool RunBody(const std::shared_ptr<const Program>& body);
 
-  // Statements
+  // Statements (statements.cpp)
   void RunList(const Program& p, int first, int last);
   bool FindStatement(const Program& p, int first, int last, int& end);
+  bool FindLabel(const Program& p, int first, int last, int& at);
   void RunStatement(const Program& p, int first, int last);
-  void RunBlock(const Program& p, int first, int last);
   void RunAssignment(const Program& p, int first, int last);
   void RunIf(const Program& p, int first, int last);
   void RunFor(const Program& p, int first, int last);
   void RunWhile(const Program& p, int first, int last);
   void RunRepeat(const Program& p, int first, int last);
   void RunCase(const Program& p, int first, int last);
-  void RunSignal(const Program& p, int first, int last);
   void RunGoto(const Program& p, int first, int last);
-  // After a loop iteration: true when the loop goes on.
-  bool LoopContinues();
+  bool AfterIteration();
   bool EvalCondition(const Program& p, int first, int last, bool& value);
   bool CaseLabelMatches(const Program& p, int first, int last, const Variant& selector, bool& matched);
-  void StoreCharAt(const Program& p, int first, int last, const std::string& name,
-                   const std::string& index, const Variant& value);
+  void StoreCharAt(const Program& p, int first, int last, const std::string& name, const std::string& index,
+                   const Variant& value);
 
-  // Expressions
+  // Expressions and calls (evaluator.cpp, calls.cpp)
   bool EvalRange(const Program& p, int first, int last, Variant& out);
   bool ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast, std::string& out);
-  bool CallFunction(const Program& p, int nameTok, int argsFirst, int argsLast, bool hasArgs,
-                    Variant& out, int errFirst, int errLast);
-  bool CallNative(const std::string& name, NativeFn fn, const Program& p,
-                  const std::vector<std::pair<int, int>>& args, Variant& out, int errFirst, int errLast);
-  bool CallProcedure(const TProcItem& proc, const Program& p,
-                     const std::vector<std::pair<int, int>>& args, Variant& out, int errFirst, int errLast);
-  bool ReadVariable(const std::string& name, Variant& out);
-  void SplitArgs(const Program& p, int first, int last, std::vector<std::pair<int, int>>& args) const;
-  std::string Translated(const Variant& v);
+  bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
+                        size_t length, size_t& at);
+  void SplitArgs(const Program& p, int first, int last, Args& args) const;
+  bool CallNative(const std::string& name, NativeFn fn, const Program& p, const Args& args, Variant& out);
+  bool CallProcedure(const TProcItem& proc, const Program& p, const Args& args, Variant& out);
+  std::string Translated(const Variant& v) const;
+
+  // Names (names.cpp)
+  bool GetVarRecIn(TVarList& list, std::string_view name, Variant& out);
+  StoreResult Store(std::string_view name, const Variant& value);
+  bool WalkPath(TVarList& list, std::string_view name, uint32_t& element, std::string_view& last, bool& found,
+                Variant& out);
+  void LogName(std::string (*format)(std::string_view, std::string_view, std::string_view), std::string_view name);
+  bool HasArrayNamed(std::string_view name) const;
 
   void Error(std::string_view message, const Program& p, int first, int last, int code);
-  void LogNameLine(std::string (*format)(std::string_view, std::string_view, std::string_view),
-                   std::string_view name);
-  bool OverBudget();
+  // An error in the expression being evaluated.
+  void ExprError(std::string_view message, int code);
+  // Counts C++ recursion (lists, parentheses, calls); past the limit the run
+  // ends with an error instead of exhausting the stack.
+  bool Enter(const Program& p, int first, int last);
+  void Leave() { --nesting_; }
+  bool Step(const Program& p, int first, int last);
   int FindProc(std::string_view name) const;
 
   std::unique_ptr<ScriptContext> ownContext_;
@@ -162,18 +173,22 @@ class TQSInterpreter {
   Tok signal_ = Tok::End;
   std::string gotoLabel_;
   std::vector<std::pair<std::string, NativeFn>> functions_;
-  std::unordered_map<std::string, size_t> functionIndex_;
+  std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> functionIndex_;
   std::vector<TProcItem> procs_;
   std::string lastSource_;
   std::shared_ptr<const Program> lastCompiled_;
-  std::unordered_map<std::string, std::shared_ptr<const Program>> programs_;
+  std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> programs_;
   int compileCount_ = 0;
   int errorCode_ = 0;
   std::string errorMessage_;
   std::string errorStatement_;
   uint64_t budget_ = 0;
   uint64_t steps_ = 0;
-  int runNesting_ = 0;
+  int nesting_ = 0;
+  const Program* exprProg_ = nullptr;  // the expression being evaluated
+  int exprFirst_ = 0;
+  int exprLast_ = 0;
+  int runs_ = 0;     // entry operations in progress (Exec nests them)
 };
 
 }  // namespace qs

@@ -65,6 +65,8 @@ class TVarList {
   void CopyTo(TVarList& other) const;
   // Whether any entry's name starts with the prefix (array names).
   bool AnyStartsWith(std::string_view prefix) const;
+  // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
+  void Append(const TVarItem& item);
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -72,7 +74,6 @@ class TVarList {
  private:
   // Short lists are scanned; longer ones get a hash index built on demand.
   static constexpr size_t kIndexFrom = 12;
-  void Append(const TVarItem& item);
 
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;

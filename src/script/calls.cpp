@@ -1,0 +1,119 @@
+// Calls from expressions: native functions with VAR/VALUE arguments and
+// copy-back, and script procedures and functions, which run in the caller's
+// variable list and undo every variable change when they return.
+#include <exception>
+#include <string>
+
+#include "script/interpreter.h"
+
+namespace qs {
+
+void TQSInterpreter::SplitArgs(const Program& p, int first, int last, Args& args) const {
+  args.clear();
+  if (first >= last) return;
+  int depth = 0, start = first;
+  for (int i = first; i < last; ++i) {
+    Tok t = p.Code(i);
+    if (t == Tok::LParen) ++depth;
+    if (t == Tok::RParen) --depth;
+    if (t == Tok::Comma && depth == 0) {
+      args.emplace_back(start, i);
+      start = i + 1;
+    }
+  }
+  // One argument per line: a trailing comma leaves no further line.
+  if (start < last || args.empty()) args.emplace_back(start, last);
+}
+
+bool TQSInterpreter::CallNative(const std::string& name, NativeFn fn, const Program& p, const Args& args,
+                                Variant& out) {
+  TVarList list;
+  std::vector<int> sources;
+  sources.reserve(args.size());
+  for (const auto& [first, last] : args) {
+    Variant v;
+    if (!EvalRange(p, first, last, v)) {
+      ExprError("Invalid expression in function params: " + p.Readable(first, last), 7);
+      return false;
+    }
+    std::string joined = p.Joined(first, last);
+    int index = IsValidVarName(joined) ? vars_.IndexOf(joined) : -1;
+    sources.push_back(index);
+    list.Append(TVarItem{index >= 0 ? "VAR" : "VALUE", std::move(v)});
+  }
+  TVarItem result;
+  bool ok = false;
+  std::string failure;
+  try {
+    ok = fn(*this, list, result);
+  } catch (const std::exception& e) {
+    failure = e.what();
+    if (failure.empty()) failure = " ";
+  } catch (...) {
+  }
+  if (!ok) {
+    std::string message = "Invalid parameters, function " + name;
+    if (!failure.empty()) message += " : " + failure;
+    ExprError(message, 7);
+    return false;
+  }
+  for (size_t i = 0; i < sources.size() && static_cast<int>(i) < list.Count(); ++i) {
+    int index = sources[i];
+    if (index >= 0 && index < vars_.Count()) vars_.Item(index).Value = list.Item(static_cast<int>(i)).Value;
+  }
+  out = std::move(result.Value);
+  return true;
+}
+
+bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, const Args& args, Variant& out) {
+  if (args.size() != proc.Params.size()) {
+    ExprError("Wrong parameters amount, procedure " + proc.Name, 7);
+    return false;
+  }
+  TVarList saved = vars_;
+  bool ok = true;
+  for (size_t i = 0; i < args.size() && ok; ++i) {
+    Variant v;
+    if (!EvalRange(p, args[i].first, args[i].second, v)) {
+      ExprError("Invalid expression in function params: " + p.Readable(args[i].first, args[i].second), 7);
+      ok = false;
+    } else if (Store(proc.Params[i], v) == StoreResult::Attribute) {
+      ExprError("Duplicate variable name: " + proc.Params[i], 24);
+      ok = false;
+    }
+  }
+  if (ok && proc.IsFunction && vars_.IndexOf("RESULT") >= 0) {
+    TVarList without;
+    for (const TVarItem& item : vars_)
+      if (item.Name != "RESULT") without.Append(item);
+    vars_ = std::move(without);
+  }
+  if (ok) {
+    RunList(*proc.Body, 0, proc.Body->Size());
+    Tok signal = signal_;
+    if (signal == Tok::Break || signal == Tok::Continue) {
+      ExprError(std::string(TokenText(signal)) + " outside loop", 15);
+    } else if (signal == Tok::Goto) {
+      ExprError("Label " + gotoLabel_ + " not exist or unreacheble", 18);
+    }
+    if (signal != Tok::End) signal_ = Tok::End;
+    ok = errorCode_ == 0;
+  }
+  TVarList final = std::move(vars_);
+  vars_ = std::move(saved);
+  if (!ok) return false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string joined = p.Joined(args[i].first, args[i].second);
+    if (!IsValidVarName(joined)) continue;
+    int index = vars_.IndexOf(joined);
+    const Variant* value = final.Find(proc.Params[i]);
+    if (index >= 0 && value) vars_.Item(index).Value = *value;
+  }
+  if (proc.IsFunction && !GetVarRecIn(final, "RESULT", out)) {
+    ExprError("Function must return result : " + proc.Name, 26);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace qs

@@ -1,0 +1,321 @@
+// Expressions: six infix levels over a token range, unary operators and
+// primaries (literals, parentheses, variables with index lists, calls).
+#include <string>
+
+#include "script/interpreter.h"
+#include "script/operators.h"
+
+namespace qs {
+
+namespace {
+constexpr int kMaxNesting = 3000;
+
+bool IsLevelOp(int level, Tok t) {
+  switch (level) {
+    case 1: return t == Tok::Or || t == Tok::Xor;
+    case 2: return t == Tok::And;
+    case 3: return t == Tok::Eq || (t >= Tok::Ne && t <= Tok::Le);
+    case 4: return t == Tok::Plus || t == Tok::Minus;
+    case 5: return t == Tok::Star || t == Tok::Slash;
+    default: return t == Tok::Caret || t == Tok::Shl || t == Tok::Shr;
+  }
+}
+
+std::string OperandMessage(Tok op) { return "Invalid operand types for \"" + std::string(TokenText(op)) + "\""; }
+}  // namespace
+
+class TQSInterpreter::Evaluator {
+ public:
+  Evaluator(TQSInterpreter& in, const Program& p, int first, int last)
+      : in_(in), p_(p), first_(first), last_(last), pos_(first) {}
+  void Expression(Variant& out) { Level(1, out); }
+  int Pos() const { return pos_; }
+
+ private:
+  Tok Cur() const { return pos_ < last_ ? p_.Code(pos_) : Tok::End; }
+  bool Failed() const { return in_.errorCode_ != 0; }
+  void Fail(std::string_view message, int code) { in_.Error(message, p_, first_, last_, code); }
+
+  void Level(int level, Variant& out) {
+    if (level > 6) {
+      Unary(out);
+      return;
+    }
+    Level(level + 1, out);
+    while (!Failed() && IsLevelOp(level, Cur())) {
+      Tok op = Cur();
+      ++pos_;
+      Variant right;
+      Level(level + 1, right);
+      if (Failed()) return;
+      std::string key = in_.Translated(out);
+      if (!key.empty()) out = Variant::String(std::move(key));
+      key = in_.Translated(right);
+      if (!key.empty()) right = Variant::String(std::move(key));
+      try {
+        out = ApplyOperator(op, out, right);
+      } catch (const std::exception&) {
+        Fail(OperandMessage(op), 5);
+        return;
+      }
+    }
+  }
+
+  void Unary(Variant& out) {
+    Tok op = Cur();
+    if (op != Tok::Not && op != Tok::Minus && op != Tok::Plus) {
+      Primary(out);
+      return;
+    }
+    ++pos_;
+    Primary(out);
+    if (Failed() || op == Tok::Plus) return;
+    try {
+      out = op == Tok::Not ? OpNot(out) : OpNegate(out);
+    } catch (const std::exception&) {
+      Fail(OperandMessage(op), 5);
+    }
+  }
+
+  void Primary(Variant& out) {
+    switch (Cur()) {
+      case Tok::True:
+      case Tok::False:
+        out = Variant::Boolean(Cur() == Tok::True);
+        ++pos_;
+        return;
+      case Tok::Literal:
+        switch (p_.LiteralStateOf(pos_)) {
+          case LiteralState::Unterminated: Fail("Unterminated string: " + std::string(p_.Text(pos_)), 6); return;
+          case LiteralState::InvalidNumber: Fail("Invalid number: " + std::string(p_.Text(pos_)), 1); return;
+          case LiteralState::Value: out = p_.LiteralValue(pos_); ++pos_; return;
+        }
+        return;
+      case Tok::LParen:
+        ++pos_;
+        if (!in_.Enter(p_, first_, last_)) return;
+        Level(1, out);
+        in_.Leave();
+        if (Failed()) return;
+        if (Cur() != Tok::RParen) {
+          Fail("')' expected", 2);
+          return;
+        }
+        ++pos_;
+        return;
+      case Tok::Ident: Identifier(out); return;
+      default:
+        Fail("Unknown or invalid operator in expression: " + std::string(pos_ < last_ ? p_.Text(pos_) : ""), 1);
+    }
+  }
+
+  void Identifier(Variant& out) {
+    std::string_view name = p_.Text(pos_);
+    ++pos_;
+    int proc = -1;
+    NativeFn fn = nullptr;
+    bool call = Cur() == Tok::LParen;
+    if (!call) {
+      proc = in_.FindProc(name);
+      if (proc < 0) fn = in_.FindFunction(name);
+      call = proc >= 0 || fn != nullptr;
+    }
+    if (call) {
+      Call(name, proc, fn, out);
+      return;
+    }
+    ReadVariable(name, out);
+  }
+
+  void Call(std::string_view name, int proc, NativeFn fn, Variant& out) {
+    Args args;
+    if (Cur() == Tok::LParen) {
+      int open = pos_;
+      int close = p_.At(open).match;
+      if (close < 0 || close >= last_) {
+        Fail("Invalid function params: " + p_.Readable(open + 1, last_), 1);
+        return;
+      }
+      in_.SplitArgs(p_, open + 1, close, args);
+      pos_ = close + 1;
+      proc = in_.FindProc(name);
+      if (proc < 0) fn = in_.FindFunction(name);
+    }
+    if (!in_.Enter(p_, first_, last_)) return;
+    bool ok;
+    std::string fallback;
+    if (proc >= 0) {
+      TProcItem item = in_.procs_[static_cast<size_t>(proc)];  // a copy: Exec may empty the table
+      ok = in_.CallProcedure(item, p_, args, out);
+      fallback = "Error in procedure: ";
+    } else if (fn) {
+      ok = in_.CallNative(std::string(name), fn, p_, args, out);
+      fallback = "Error in function: ";
+    } else {
+      in_.Leave();
+      Fail("Unknown function: " + std::string(name), 8);
+      return;
+    }
+    in_.Leave();
+    if (!ok && !Failed()) Fail(fallback + std::string(name), 7);
+  }
+
+  void ReadVariable(std::string_view name, Variant& out) {
+    std::string arrayIndex, stringIndex;
+    bool hasArray = false, hasString = false;
+    if (Cur() == Tok::LBracket) {
+      if (!in_.ReadIndexList(p_, pos_, last_, first_, last_, arrayIndex)) return;
+      hasArray = true;
+      if (Cur() == Tok::LBracket) {
+        if (!in_.ReadIndexList(p_, pos_, last_, first_, last_, stringIndex)) return;
+        hasString = true;
+      }
+    }
+    if (hasArray && !hasString && in_.vars_.IndexOf(name) >= 0) {
+      stringIndex = std::move(arrayIndex);
+      hasArray = false;
+      hasString = true;
+    }
+    std::string full(name);
+    if (hasArray) {
+      if (in_.vars_.IndexOf(name) >= 0) {
+        Fail("Variable with same name exist : " + full, 24);
+        return;
+      }
+      full += '[';
+      full += arrayIndex;
+      full += ']';
+    } else if (in_.HasArrayNamed(name)) {
+      Fail("Array with same name exist : " + full, 24);
+      return;
+    }
+    if (!in_.GetVarRec(full, out)) {
+      Fail("Variable not found: " + full, 3);
+      return;
+    }
+    if (!hasString) return;
+    if (!out.IsString()) {
+      Fail("Invalid variable type: " + full, 5);
+      return;
+    }
+    size_t at;
+    if (!in_.CheckStringIndex(p_, first_, last_, stringIndex, out.raw_string().size(), at)) return;
+    out = Variant::String(std::string(1, out.raw_string()[at]));
+  }
+
+  TQSInterpreter& in_;
+  const Program& p_;
+  int first_, last_, pos_;
+};
+
+bool TQSInterpreter::Enter(const Program& p, int first, int last) {
+  if (++nesting_ <= kMaxNesting) return true;
+  --nesting_;
+  Error("Stack overflow", p, first, last, 1);
+  return false;
+}
+
+void TQSInterpreter::ExprError(std::string_view message, int code) {
+  if (exprProg_) Error(message, *exprProg_, exprFirst_, exprLast_, code);
+}
+
+bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& out) {
+  out.Clear();
+  if (first >= last) {
+    Error("Empty string - not expression", p, first, last, 1);
+    return false;
+  }
+  if (!Enter(p, first, last)) return false;
+  const Program* savedProg = exprProg_;
+  int savedFirst = exprFirst_, savedLast = exprLast_;
+  exprProg_ = &p;
+  exprFirst_ = first;
+  exprLast_ = last;
+  Evaluator ev(*this, p, first, last);
+  ev.Expression(out);
+  exprProg_ = savedProg;
+  exprFirst_ = savedFirst;
+  exprLast_ = savedLast;
+  Leave();
+  return errorCode_ == 0 && ev.Pos() >= last;
+}
+
+bool TQSInterpreter::ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast,
+                                   std::string& out) {
+  out.clear();
+  if (pos >= last) {
+    Error("Invalid string index", p, errFirst, errLast, 1);
+    return false;
+  }
+  if (p.Code(pos) != Tok::LBracket) {
+    Error("[ expected", p, errFirst, errLast, 22);
+    return false;
+  }
+  int close = p.At(pos).match;
+  if (close < 0 || close >= last) {
+    Error("] expected", p, errFirst, errLast, 21);
+    return false;
+  }
+  int start = pos + 1;
+  if (start < close) {
+    int depth = 0;
+    bool firstPart = true;
+    for (int i = start; i <= close; ++i) {
+      Tok t = i < close ? p.Code(i) : Tok::Comma;
+      if (t == Tok::LParen || t == Tok::LBracket) ++depth;
+      if ((t == Tok::RParen || t == Tok::RBracket) && depth > 0) --depth;
+      if (t != Tok::Comma || (depth != 0 && i < close)) continue;
+      Variant v;
+      if (!EvalRange(p, start, i, v)) {
+        Error("Error in expression: " + p.Readable(start, i), p, errFirst, errLast, 1);
+        return false;
+      }
+      int32_t n;
+      try {
+        n = v.ToInt32();
+      } catch (const std::exception&) {
+        Error("Invalid index: " + p.Readable(start, i), p, errFirst, errLast, 5);
+        return false;
+      }
+      if (!firstPart) out += ',';
+      out += std::to_string(n);
+      firstPart = false;
+      start = i + 1;
+    }
+  }
+  pos = close + 1;
+  return true;
+}
+
+bool TQSInterpreter::CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
+                                      size_t length, size_t& at) {
+  if (index.empty()) {
+    Error("Empty string index", p, errFirst, errLast, 19);
+    return false;
+  }
+  if (index.find(',') != std::string::npos) {
+    Error("Invalid string index", p, errFirst, errLast, 19);
+    return false;
+  }
+  int64_t n;
+  if (!ParseInteger(index, n)) {
+    Error("Invalid string index : " + index, p, errFirst, errLast, 19);
+    return false;
+  }
+  if (n < 1 || static_cast<uint64_t>(n) > length) {
+    Error("String index out of range: " + index, p, errFirst, errLast, 19);
+    return false;
+  }
+  at = static_cast<size_t>(n - 1);
+  return true;
+}
+
+std::string TQSInterpreter::Translated(const Variant& v) const {
+  if (!v.IsString() || !context_->host) return {};
+  const std::string& s = v.raw_string();
+  if (s.empty() || s[0] != '"') return {};
+  std::string_view key = s.size() >= 2 ? std::string_view(s).substr(1, s.size() - 2) : std::string_view();
+  return context_->host->Translate(key);
+}
+
+}  // namespace qs

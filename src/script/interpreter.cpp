@@ -1,0 +1,109 @@
+#include "script/interpreter.h"
+
+#include "platform/log.h"
+#include "script/lexer.h"
+
+namespace qs {
+
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TrimUpper(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return out;
+}
+
+}  // namespace
+
+TQSInterpreter::TQSInterpreter(ScriptContext* context)
+    : ownContext_(context ? nullptr : std::make_unique<ScriptContext>()),
+      context_(context ? context : ownContext_.get()) {}
+
+TQSInterpreter::~TQSInterpreter() = default;
+
+bool TQSInterpreter::SetFunction(std::string_view name, NativeFn fn) {
+  std::string key = TrimUpper(name);
+  auto it = functionIndex_.find(key);
+  if (it != functionIndex_.end()) {
+    if (fn) {
+      functions_[it->second].second = fn;
+      return true;
+    }
+    functions_.erase(functions_.begin() + static_cast<std::ptrdiff_t>(it->second));
+    functionIndex_.clear();
+    for (size_t i = 0; i < functions_.size(); ++i) functionIndex_.emplace(functions_[i].first, i);
+    return true;
+  }
+  if (!fn || !IsValidVarName(key)) return false;
+  functionIndex_.emplace(key, functions_.size());
+  functions_.emplace_back(std::move(key), fn);
+  return true;
+}
+
+NativeFn TQSInterpreter::FindFunction(std::string_view name) const {
+  auto it = functionIndex_.find(name);
+  return it == functionIndex_.end() ? nullptr : functions_[it->second].second;
+}
+
+void TQSInterpreter::ClearError() {
+  errorCode_ = 0;
+  errorMessage_.clear();
+  errorStatement_.clear();
+  blockDepth_ = -1;
+  signal_ = Tok::End;
+}
+
+void TQSInterpreter::SetError(std::string_view message, std::string_view statement, int code) {
+  if (errorCode_ != 0) return;
+  errorCode_ = code;
+  errorMessage_ = message;
+  errorStatement_ = DecodeCompiled(statement, true) + ' ';
+  log::Debug("script error ", code, ": ", errorMessage_, " in ", errorStatement_);
+  if (context_->errorLog.Enabled()) {
+    std::string element = context_->host ? context_->host->ElementContext() : std::string();
+    context_->errorLog.Append(ErrorLine(errorMessage_, errorStatement_, element, context_->procedureName));
+  }
+}
+
+void TQSInterpreter::Error(std::string_view message, const Program& p, int first, int last, int code) {
+  if (errorCode_ != 0) return;
+  SetError(message, p.CompiledRange(first, last), code);
+}
+
+bool TQSInterpreter::Step(const Program& p, int first, int last) {
+  if (budget_ == 0 || ++steps_ <= budget_) return true;
+  Error("Statement budget exhausted", p, first, last, 1);
+  return false;
+}
+
+bool TQSInterpreter::Evaluate(std::string_view expression, TVarItem& result) {
+  result.Value.Clear();
+  std::shared_ptr<const Program> p = ProgramFor(expression);
+  return EvalRange(*p, 0, p->Size(), result.Value);
+}
+
+bool TQSInterpreter::GetVar(std::string_view name, TVarItem& out) {
+  std::string key = TrimUpper(name);
+  Variant v;
+  if (!GetVarRec(key, v)) return false;
+  out.Name = key;
+  out.Value = std::move(v);
+  return true;
+}
+
+bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
+  return vars_.SetExisting(TrimUpper(name), value);
+}
+
+int TQSInterpreter::FindProc(std::string_view name) const {
+  for (size_t i = 0; i < procs_.size(); ++i)
+    if (procs_[i].Name == name) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace qs

@@ -1,0 +1,122 @@
+// Name resolution: the own variable list first, then dotted element paths
+// from the current element, then NIL (unless lookup is strict).
+#include <charconv>
+
+#include "platform/log.h"
+#include "script/interpreter.h"
+
+namespace qs {
+
+void TQSInterpreter::LogName(std::string (*format)(std::string_view, std::string_view, std::string_view),
+                             std::string_view name) {
+  std::string element = context_->host ? context_->host->ElementContext() : std::string();
+  std::string line = format(name, element, context_->procedureName);
+  log::Debug("script: ", line);
+  context_->errorLog.Append(line);
+}
+
+bool TQSInterpreter::HasArrayNamed(std::string_view name) const {
+  for (const TVarItem& item : vars_) {
+    const std::string& n = item.Name;
+    if (n.size() > name.size() && n[name.size()] == '[' && n.compare(0, name.size(), name) == 0) return true;
+  }
+  return false;
+}
+
+// Steps shared by reading and writing: leading dots, "@handle.", the
+// components before the last one. On success element is the element the
+// last component belongs to (0: none) and last is that component. found is
+// set when the name is complete already ("@handle." alone).
+bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& element,
+                              std::string_view& last, bool& found, Variant& out) {
+  found = false;
+  ScriptHost* host = context_->host;
+  if (!host) return false;
+  element = host->CurrentElement();
+  if (element == 0) return false;
+  while (!name.empty() && name.front() == '.') {
+    if (element == 0) return false;
+    element = host->Parent(element);
+    name.remove_prefix(1);
+  }
+  if (!name.empty() && name.front() == '@') {
+    size_t dot = name.find('.');
+    if (dot != std::string_view::npos) {
+      uint32_t handle = 0;
+      std::string_view digits = name.substr(1, dot - 1);
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), handle);
+      bool valid = ec == std::errc() && ptr == digits.data() + digits.size();
+      if (dot + 1 == name.size()) {
+        if (!valid) return false;
+        out = Variant::Reference(handle);
+        found = true;
+        return true;
+      }
+      element = valid && host->Exists(handle) ? handle : 0;
+      name.remove_prefix(dot + 1);
+    }
+  }
+  size_t dot;
+  while ((dot = name.find('.')) != std::string_view::npos) {
+    std::string_view part = name.substr(0, dot);
+    name.remove_prefix(dot + 1);
+    if (element == 0 || part.empty()) return false;
+    Variant v;
+    if (host->GetAttr(element, part, v)) {
+      if (v.kind() != VKind::Reference) return false;
+      element = v.handle();
+    } else if (const Variant* var = list.Find(part)) {
+      if (var->kind() != VKind::Reference) return false;
+      element = var->handle();
+    } else if (part == "QSDB") {
+      element = host->Root();
+    } else {
+      return false;
+    }
+    if (element != 0 && !host->Exists(element)) element = 0;
+  }
+  last = name;
+  return true;
+}
+
+bool TQSInterpreter::GetVarRecIn(TVarList& list, std::string_view name, Variant& out) {
+  if (const Variant* v = list.Find(name)) {
+    out = *v;
+    return true;
+  }
+  uint32_t element = 0;
+  std::string_view last;
+  bool found;
+  if (!WalkPath(list, name, element, last, found, out)) return false;
+  if (found) return true;
+  if (element == 0) {
+    if (context_->strictLookup) return false;
+    out = Variant::Nil();
+    LogName(NotVarNilLine, name);
+    return true;
+  }
+  if (context_->host->GetAttr(element, last, out)) return true;
+  if (context_->strictLookup) return false;
+  out = Variant::Nil();
+  LogName(NotVarLine, name);
+  return true;
+}
+
+TQSInterpreter::StoreResult TQSInterpreter::Store(std::string_view name, const Variant& value) {
+  if (Variant* v = vars_.Find(name)) {
+    *v = value;
+    return StoreResult::Overwritten;
+  }
+  uint32_t element = 0;
+  std::string_view last;
+  bool found;
+  Variant unused;
+  if (WalkPath(vars_, name, element, last, found, unused) && !found && element != 0 &&
+      context_->host->SetAttr(element, last, value))
+    return StoreResult::Attribute;
+  if (!vars_.AddVar(TVarItem{std::string(name), value})) return StoreResult::Refused;
+  if (name.find('.') != std::string_view::npos) LogName(AddVarLine, name);
+  return StoreResult::Added;
+}
+
+}  // namespace qs

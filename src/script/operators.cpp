@@ -1,0 +1,222 @@
+#include "script/operators.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+namespace qs {
+
+namespace {
+
+using C = VClass;
+constexpr C kClassTable[7][7] = {
+    //            Empty     Int       Long      Float     Date     String    Boolean
+    /* Empty  */ {C::Empty, C::Int, C::Long, C::Float, C::Date, C::String, C::Boolean},
+    /* Int    */ {C::Int, C::Int, C::Long, C::Float, C::Date, C::Float, C::Int},
+    /* Long   */ {C::Long, C::Long, C::Long, C::Float, C::Date, C::Float, C::Long},
+    /* Float  */ {C::Float, C::Float, C::Float, C::Float, C::Date, C::Float, C::Float},
+    /* Date   */ {C::Date, C::Date, C::Date, C::Date, C::Date, C::Date, C::Date},
+    /* String */ {C::String, C::Float, C::Float, C::Float, C::Date, C::String, C::Boolean},
+    /* Bool   */ {C::Boolean, C::Int, C::Long, C::Float, C::Date, C::Boolean, C::Boolean},
+};
+
+[[noreturn]] void Fail(const char* message) { throw ConversionError(message); }
+
+Variant Finite(double v) {
+  if (!std::isfinite(v)) Fail(std::isnan(v) ? "Invalid floating point operation" : "Floating point overflow");
+  return Variant::Float(v);
+}
+
+Variant FloatDivide(double a, double b) {
+  if (b == 0) Fail(a == 0 ? "Invalid floating point operation" : "Floating point division by zero");
+  return Finite(a / b);
+}
+
+Variant FloatArith(Tok op, double a, double b) {
+  switch (op) {
+    case Tok::Plus: return Finite(a + b);
+    case Tok::Minus: return Finite(a - b);
+    case Tok::Star: return Finite(a * b);
+    default: return FloatDivide(a, b);
+  }
+}
+
+Variant IntBitwise(Tok op, int32_t a, int32_t b) {
+  auto ua = static_cast<uint32_t>(a);
+  auto ub = static_cast<uint32_t>(b);
+  switch (op) {
+    case Tok::And: return Variant::Integer(static_cast<int32_t>(ua & ub));
+    case Tok::Or: return Variant::Integer(static_cast<int32_t>(ua | ub));
+    case Tok::Xor: return Variant::Integer(static_cast<int32_t>(ua ^ ub));
+    case Tok::Shl: return Variant::Integer(static_cast<int32_t>(ua << (ub & 31)));
+    default: return Variant::Integer(static_cast<int32_t>(ua >> (ub & 31)));
+  }
+}
+
+bool IsBitwise(Tok op) {
+  return op == Tok::And || op == Tok::Or || op == Tok::Xor || op == Tok::Shl || op == Tok::Shr;
+}
+
+// Int class: 32-bit integers; "+", "-", "*" fall back to Float on overflow.
+Variant IntOp(Tok op, const Variant& l, const Variant& r) {
+  int32_t a = l.ToInt32(), b = r.ToInt32();
+  if (IsBitwise(op)) return IntBitwise(op, a, b);
+  if (op == Tok::Slash) return FloatDivide(a, b);
+  int32_t out;
+  bool overflow = op == Tok::Plus    ? __builtin_add_overflow(a, b, &out)
+                  : op == Tok::Minus ? __builtin_sub_overflow(a, b, &out)
+                                     : __builtin_mul_overflow(a, b, &out);
+  if (overflow) return FloatArith(op, l.ToDouble(), r.ToDouble());
+  return Variant::Integer(out);
+}
+
+// Long class: the same with 64-bit integers, giving Int64.
+Variant LongOp(Tok op, const Variant& l, const Variant& r) {
+  int64_t a = l.ToInt64(), b = r.ToInt64();
+  auto ua = static_cast<uint64_t>(a), ub = static_cast<uint64_t>(b);
+  switch (op) {
+    case Tok::And: return Variant::Int64(static_cast<int64_t>(ua & ub));
+    case Tok::Or: return Variant::Int64(static_cast<int64_t>(ua | ub));
+    case Tok::Xor: return Variant::Int64(static_cast<int64_t>(ua ^ ub));
+    case Tok::Shl: return Variant::Int64(static_cast<int64_t>(ua << (ub & 63)));
+    case Tok::Shr: return Variant::Int64(static_cast<int64_t>(ua >> (ub & 63)));
+    case Tok::Slash: return FloatDivide(static_cast<double>(a), static_cast<double>(b));
+    default: break;
+  }
+  int64_t out;
+  bool overflow = op == Tok::Plus    ? __builtin_add_overflow(a, b, &out)
+                  : op == Tok::Minus ? __builtin_sub_overflow(a, b, &out)
+                                     : __builtin_mul_overflow(a, b, &out);
+  if (overflow) return FloatArith(op, l.ToDouble(), r.ToDouble());
+  return Variant::Int64(out);
+}
+
+Variant Arith(Tok op, const Variant& l, const Variant& r) {
+  VClass c = CombinedClass(l.cls(), r.cls());
+  switch (c) {
+    case VClass::Empty:
+      if (op == Tok::Slash) Fail("Division by zero");
+      return Variant();
+    case VClass::Int: return IntOp(op, l, r);
+    case VClass::Long: return LongOp(op, l, r);
+    case VClass::Float:
+      if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
+      return FloatArith(op, l.ToDouble(), r.ToDouble());
+    case VClass::String:
+      if (op == Tok::Plus) return Variant::String(l.ToString() + r.ToString());
+      if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
+      return FloatArith(op, l.ToDouble(), r.ToDouble());
+    case VClass::Boolean:
+      if (op == Tok::And) return Variant::Boolean(l.ToBool() && r.ToBool());
+      if (op == Tok::Or) return Variant::Boolean(l.ToBool() || r.ToBool());
+      if (op == Tok::Xor) return Variant::Boolean(l.ToBool() != r.ToBool());
+      if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
+      return FloatArith(op, l.ToDouble(), r.ToDouble());
+    case VClass::Date:
+      if (op == Tok::Plus || op == Tok::Minus) {
+        double v = op == Tok::Plus ? l.ToDouble() + r.ToDouble() : l.ToDouble() - r.ToDouble();
+        if (!std::isfinite(v)) Fail("Floating point overflow");
+        bool bothDates = l.kind() == VKind::Date && r.kind() == VKind::Date;
+        return op == Tok::Minus && bothDates ? Variant::Float(v) : Variant::Date(v);
+      }
+      if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
+      return FloatArith(op, l.ToDouble(), r.ToDouble());
+  }
+  return Variant();
+}
+
+// Three-way comparison in the combined class: <0, 0, >0.
+int Compare3(const Variant& l, const Variant& r) {
+  auto order = [](auto a, auto b) { return a < b ? -1 : (b < a ? 1 : 0); };
+  switch (CombinedClass(l.cls(), r.cls())) {
+    case VClass::Empty: return 0;
+    case VClass::Int: return order(l.ToInt32(), r.ToInt32());
+    case VClass::Long: return order(l.ToInt64(), r.ToInt64());
+    case VClass::Float:
+    case VClass::Date: return order(l.ToDouble(), r.ToDouble());
+    case VClass::String: {
+      int c = l.ToString().compare(r.ToString());
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case VClass::Boolean: return order(l.ToBool() ? 1 : 0, r.ToBool() ? 1 : 0);
+  }
+  return 0;
+}
+
+}  // namespace
+
+VClass CombinedClass(VClass left, VClass right) {
+  return kClassTable[static_cast<int>(left)][static_cast<int>(right)];
+}
+
+bool OpCompare(Tok op, const Variant& l, const Variant& r) {
+  int c;
+  if (l.IsString() && r.IsString()) {
+    c = l.raw_string().compare(r.raw_string());
+  } else {
+    c = Compare3(l, r);
+  }
+  switch (op) {
+    case Tok::Eq: return c == 0;
+    case Tok::Ne: return c != 0;
+    case Tok::Gt: return c > 0;
+    case Tok::Lt: return c < 0;
+    case Tok::Ge: return c >= 0;
+    default: return c <= 0;
+  }
+}
+
+Variant ApplyOperator(Tok op, const Variant& l, const Variant& r) {
+  switch (op) {
+    case Tok::Eq:
+    case Tok::Ne:
+    case Tok::Gt:
+    case Tok::Lt:
+    case Tok::Ge:
+    case Tok::Le: return Variant::Boolean(OpCompare(op, l, r));
+    case Tok::Caret: {
+      float base = static_cast<float>(l.ToDouble()), exp = static_cast<float>(r.ToDouble());
+      float v = std::pow(base, exp);
+      if (!std::isfinite(v)) Fail("Invalid floating point operation");
+      return Variant::Float(v);
+    }
+    default: return Arith(op, l, r);
+  }
+}
+
+Variant OpAdd(const Variant& l, const Variant& r) { return Arith(Tok::Plus, l, r); }
+Variant OpSub(const Variant& l, const Variant& r) { return Arith(Tok::Minus, l, r); }
+bool OpEqual(const Variant& l, const Variant& r) { return OpCompare(Tok::Eq, l, r); }
+
+Variant OpNegate(const Variant& v) {
+  switch (v.kind()) {
+    case VKind::Empty: return Variant();
+    case VKind::Boolean: return v;  // -(-1) is still non-zero: the truth value stays
+    case VKind::Integer: {
+      int32_t x = static_cast<int32_t>(v.raw_int());
+      if (x == std::numeric_limits<int32_t>::min()) return Variant::Float(-static_cast<double>(x));
+      return Variant::Integer(-x);
+    }
+    case VKind::ShortInt:
+      if (v.raw_int() == -128) return Variant::Integer(128);
+      return Variant::ShortInt(static_cast<int8_t>(-v.raw_int()));
+    // Unsigned kinds cannot hold the negated value: it widens.
+    case VKind::Byte:
+    case VKind::Word: return Variant::Integer(-static_cast<int32_t>(v.raw_int()));
+    case VKind::Reference: return Variant::Int64(-v.ToInt64());
+    case VKind::Int64: {
+      int64_t x = v.raw_int();
+      if (x == std::numeric_limits<int64_t>::min()) return Variant::Float(-static_cast<double>(x));
+      return Variant::Int64(-x);
+    }
+    case VKind::Float: return Variant::Float(-v.raw_float());
+    case VKind::Date: return Variant::Date(-v.raw_float());
+    case VKind::String: return Variant::Float(-v.ToDouble());
+  }
+  return Variant();
+}
+
+Variant OpNot(const Variant& v) { return Variant::Byte(OpEqual(v, Variant::Byte(0)) ? 1 : 0); }
+
+}  // namespace qs
