@@ -168,8 +168,8 @@ TEST(HitTest, MouseFlagsDecideWhetherASubtreeTakesPart) {
 }
 
 TEST(Render, VisibleChildrenGetTheSumOfRealPositions) {
+  std::vector<std::string> log;  // outlives the tree, whose probes write to it
   Tree t;
-  std::vector<std::string> log;
   TQSElement* s = t.Add(*t.root, "TQSScreen");
   s->SetPos(10, 20);
   Probe* a = t.AddProbe(*s, "A", &log);
@@ -287,8 +287,8 @@ TEST(Position, AbsoluteCoordinates) {
 }
 
 TEST(Destruction, ChildrenFirstInOrderThenLeaveTheParent) {
+  std::vector<std::string> log;  // outlives the tree, whose probes write to it
   Tree t;
-  std::vector<std::string> log;
   TQSElement* s = t.Add(*t.root, "TQSScreen");
   Probe* a = t.AddProbe(*s, "A", &log);
   t.AddProbe(*a, "A1", &log);
