@@ -99,7 +99,7 @@ Rec& Rec::Child(const Rec& child) { return ChildBytes(child.Bytes()); }
 
 Rec& Rec::ChildBytes(std::string_view record, int32_t size) {
   ByteWriter w;
-  w.Int32(size < 0 ? static_cast<int32_t>(record.size()) : size);
+  w.Int32(size == kOwnSize ? static_cast<int32_t>(record.size()) : size);
   w.Bytes(record);
   children_ += w.bytes();
   return *this;

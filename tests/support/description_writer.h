@@ -3,6 +3,7 @@
 // variables with any tag, and children, each prefixed with its size.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -37,8 +38,9 @@ class Rec {
 
   Rec& Child(const Rec& child);
   // A child given as raw record bytes, with the size written before it
-  // (size < 0: the record's own length).
-  Rec& ChildBytes(std::string_view record, int32_t size = -1);
+  // (by default the record's own length).
+  static constexpr int32_t kOwnSize = INT32_MIN;
+  Rec& ChildBytes(std::string_view record, int32_t size = kOwnSize);
 
   std::string Bytes() const;
 

@@ -1,0 +1,230 @@
+#include "model/description_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "game/load_description.h"
+#include "model/byte_stream.h"
+#include "model/element_tree.h"
+#include "support/description_writer.h"
+#include "tree_fixture.h"
+
+namespace qs {
+namespace {
+
+using test::Rec;
+
+int CountElements(const TQSElement& e) {
+  int n = 1;
+  for (const TQSElement* c : e.Children()) n += CountElements(*c);
+  return n;
+}
+
+std::string Prop(const TQSElement& e, const char* name) {
+  Variant v;
+  EXPECT_TRUE(e.GetProperty(name, v)) << name;
+  return v.ToString();
+}
+
+Rec SampleGame() {
+  return Rec("TQSDB", true)
+      .Set("Key", 1).Set("Id", "QSDB").Set("CurKey", 40).Set("InitScreen", 2)
+      .VarI("LIVES", 3)
+      .Child(Rec("TQSScreen").Set("Key", 2).Set("Id", "MENU").Set("SizeX", 1024).Set("Order", 0)
+                 .Child(Rec("TQSImage", true).Set("Key", 3).Set("Id", "DOOR").Set("X", 40).Set("Y", -7)
+                            .Set("imImage", "door.png").Set("Scale", 2.0).VarO("TARGET", 2).VarS("NAME", "d"))
+                 .Child(Rec("TQSText").Set("Key", 4).Set("Id", "CAPTION").Set("Text", "Hello")))
+      .Child(Rec("TQSAnim").Set("Key", 30).Set("Id", "WALK")
+                 .Child(Rec("TQSAnKey").Set("Key", 31).Set("Count", 4)
+                            .Child(Rec("TQSImage").Set("Key", 32).Set("Id", "LEG"))));
+}
+
+TEST(DescriptionReader, ReadsTheWholeTree) {
+  auto root = LoadDescription(SampleGame().Bytes());
+  EXPECT_EQ(root->Id(), "QSDB");
+  EXPECT_EQ(root->CurKey(), 40);
+  EXPECT_EQ(root->InitScreen(), 2);
+  ASSERT_EQ(root->ChildCount(), 2);
+  TQSElement* menu = root->Child(0);
+  EXPECT_EQ(menu->Class().name, "TQSScreen");
+  EXPECT_EQ(menu->GetSizeX(), 1024);
+  ASSERT_EQ(menu->ChildCount(), 2);
+  TQSElement* door = menu->Child(0);
+  EXPECT_EQ(door->Id(), "DOOR");
+  EXPECT_EQ(door->X(), 40);
+  EXPECT_EQ(door->Y(), -7);
+  EXPECT_EQ(Prop(*door, "imImage"), "door.png");
+  EXPECT_EQ(Prop(*door, "Scale"), "2");
+  EXPECT_TRUE(door->HasVariables());
+  EXPECT_FALSE(menu->HasVariables());
+  EXPECT_EQ(Prop(*menu->Child(1), "Text"), "Hello");
+  EXPECT_EQ(root->FindByKey(32)->Id(), "LEG");
+  EXPECT_EQ(root->FindByKey(32)->Parent()->Class().name, "TQSAnKey");
+  EXPECT_EQ(root->Vars().Find("LIVES")->raw_int(), 3);
+  EXPECT_EQ(CountElements(*root), 7);
+}
+
+TEST(DescriptionReader, ValueCountDecidesWhichPropertiesAreRead) {
+  // N = 0 keeps every default but still reads variables and children; a
+  // smaller N sets only the first N properties.
+  auto root = LoadDescription(
+      Rec("TQSDB")
+          .Child(Rec("TQSScreen").Set("Key", 2)
+                     .Child(Rec("TQSImage", true).Count(0).VarI("A", 1).Child(Rec("TQSImage").Set("Id", "KID")))
+                     .Child(Rec("TQSImage").Set("Key", 5).Set("Id", "B").Set("X", 3).Set("hxTrans", 9).Count(4)))
+          .Bytes());
+  TQSElement* screen = root->Child(0);
+  ASSERT_EQ(screen->ChildCount(), 2);
+  TQSElement* empty = screen->Child(0);
+  EXPECT_EQ(Prop(*empty, "Scale"), "1");
+  EXPECT_EQ(Prop(*empty, "hxDrawFx"), "1284");
+  EXPECT_EQ(empty->Vars().Find("A")->raw_int(), 1);
+  ASSERT_EQ(empty->ChildCount(), 1);
+  EXPECT_EQ(empty->Child(0)->Id(), "KID");
+  TQSElement* partial = screen->Child(1);
+  EXPECT_EQ(partial->Key(), 5);
+  EXPECT_EQ(partial->Id(), "B");
+  EXPECT_EQ(partial->X(), 3);
+  EXPECT_EQ(Prop(*partial, "hxTrans"), "255");  // beyond N: default
+}
+
+TEST(DescriptionReader, RefusedChildrenAreSkippedBySize) {
+  auto root = LoadDescription(
+      Rec("TQSDB")
+          .Child(Rec("TQSScreen").Set("Key", 2)
+                     .Child(Rec("TQSText").Set("Id", "T")
+                                .Child(Rec("TQSImage").Set("Id", "MISPLACED").Child(Rec("TQSText").Set("Id", "DEEP")))
+                                .Child(Rec("TQSNothing"))
+                                .Child(Rec("TQSDB").Set("Id", "ROOT2"))
+                                .Child(Rec("TQSText").Set("Id", "NEXT")))
+                     .Child(Rec("TQSImage").Set("Id", "AFTER")))
+          .Bytes());
+  TQSElement* text = root->Child(0)->Child(0);
+  ASSERT_EQ(text->ChildCount(), 1);
+  EXPECT_EQ(text->Child(0)->Id(), "NEXT");
+  EXPECT_EQ(root->Child(0)->Child(1)->Id(), "AFTER");
+}
+
+TEST(DescriptionReader, VariableEntriesOfEveryTag) {
+  auto root = LoadDescription(Rec("TQSDB", true)
+                                  .VarE("E", 2.5)
+                                  .VarI("I", -4)
+                                  .VarS("S", "text")
+                                  .VarW("W", 123456, 0x12345678)
+                                  .VarTag("Z", 'Z')
+                                  .VarI("AFTER", 9)
+                                  .Child(Rec("TQSScreen").Set("Id", "S"))
+                                  .Bytes());
+  const TVarList& v = root->Vars();
+  ASSERT_EQ(v.Count(), 6);
+  EXPECT_TRUE(v.Find("E")->SameAs(Variant::Float(2.5)));
+  EXPECT_TRUE(v.Find("I")->SameAs(Variant::Integer(-4)));
+  EXPECT_TRUE(v.Find("S")->SameAs(Variant::String("text")));
+  EXPECT_TRUE(v.Find("W")->SameAs(Variant::Word(0x5678)));
+  EXPECT_TRUE(v.Find("Z")->IsEmpty());
+  EXPECT_TRUE(v.Find("AFTER")->SameAs(Variant::Integer(9)));  // "W" took exactly 9 bytes
+  ASSERT_EQ(root->ChildCount(), 1);
+  EXPECT_EQ(root->Child(0)->Id(), "S");
+}
+
+TEST(DescriptionReader, ReferencesResolveAfterTheWholeTreeIsRead) {
+  auto root = LoadDescription(Rec("TQSDB", true)
+                                  .VarO("FORWARD", 7)
+                                  .VarO("NIL", 0)
+                                  .VarO("MISSING", 99)
+                                  .VarO("NEGATIVE", -1)
+                                  .Child(Rec("TQSScreen").Set("Key", 7))
+                                  .Bytes());
+  TQSElement* screen = root->Child(0);
+  EXPECT_TRUE(root->Vars().Find("FORWARD")->SameAs(Variant::Reference(screen->Handle())));
+  for (const char* name : {"NIL", "MISSING", "NEGATIVE"})
+    EXPECT_TRUE(root->Vars().Find(name)->SameAs(Variant::Reference(0))) << name;
+}
+
+TEST(DescriptionReader, KeysMayLeaveGaps) {
+  auto root = LoadDescription(Rec("TQSDB")
+                                  .Child(Rec("TQSScreen").Set("Key", 1))
+                                  .Child(Rec("TQSScreen").Set("Key", 5000))
+                                  .Child(Rec("TQSScreen").Set("Key", 20))
+                                  .Bytes());
+  EXPECT_EQ(root->Tree()->keys.Size(), 6000u);
+  EXPECT_EQ(root->FindByKey(5000), root->Child(1));
+  EXPECT_EQ(root->FindByKey(20), root->Child(2));
+  EXPECT_EQ(root->FindByKey(21), nullptr);
+}
+
+TEST(DescriptionReader, SnapshotAfterLoadOnlyWhenTheRootCarriesVariables) {
+  for (bool marker : {true, false}) {
+    auto root = LoadDescription(
+        Rec("TQSDB", marker).Child(Rec("TQSScreen").Child(Rec("TQSImage", true).Set("X", 40).VarI("A", 1))).Bytes());
+    TQSElement* image = root->Child(0)->Child(0);
+    EXPECT_EQ(image->LoadedValues().Find("X")->raw_int(), marker ? 40 : 0) << marker;
+    EXPECT_EQ(image->LoadedVars().Count(), marker ? 1 : 0) << marker;
+  }
+}
+
+TEST(DescriptionReader, DamagedChildEndsOnlyItself) {
+  ByteWriter bad;
+  bad.Text("TQSImage");
+  bad.Int32(2);
+  bad.Int32(8);         // Key
+  bad.Int32(-20);       // Id: negative length
+  std::string badRecord = bad.Take() + std::string(30, 'x');
+  auto root = LoadDescription(Rec("TQSDB")
+                                  .Child(Rec("TQSScreen")
+                                             .ChildBytes(badRecord)
+                                             .Child(Rec("TQSImage").Set("Id", "GOOD")))
+                                  .Child(Rec("TQSScreen").Set("Id", "S2"))
+                                  .Bytes());
+  TQSElement* screen = root->Child(0);
+  ASSERT_EQ(screen->ChildCount(), 2);
+  EXPECT_EQ(screen->Child(0)->Key(), 8);  // read so far stays assigned
+  EXPECT_EQ(screen->Child(1)->Id(), "GOOD");
+  EXPECT_EQ(root->Child(1)->Id(), "S2");
+}
+
+TEST(DescriptionReader, HostileSizesNeitherHangNorRecurseWithoutBound) {
+  // A negative child size would step backwards for ever.
+  auto negative = LoadDescription(
+      Rec("TQSDB").Child(Rec("TQSScreen").ChildBytes(Rec("TQSImage").Bytes(), -8)).Child(Rec("TQSScreen")).Bytes());
+  EXPECT_EQ(negative->ChildCount(), 2);
+  EXPECT_EQ(negative->Child(0)->ChildCount(), 0);
+
+  Rec deep("TQSText");
+  for (int i = 0; i < 400; ++i) deep = Rec("TQSText").Child(deep);
+  auto root = LoadDescription(Rec("TQSDB").Child(Rec("TQSScreen").Child(deep)).Bytes());
+  EXPECT_EQ(CountElements(*root), kMaxElementDepth);
+}
+
+TEST(DescriptionReader, TruncatedAtAnyByteKeepsWhatWasRead) {
+  std::string full = SampleGame().Bytes();
+  int fullCount = CountElements(*LoadDescription(full));
+  int previous = 0;
+  for (size_t cut = 0; cut <= full.size(); ++cut) {
+    auto root = LoadDescription(std::string_view(full).substr(0, cut));
+    int count = CountElements(*root);
+    EXPECT_GE(count, previous) << "cut at " << cut;
+    previous = count;
+  }
+  EXPECT_EQ(previous, fullCount);
+  EXPECT_EQ(CountElements(*LoadDescription("")), 1);
+}
+
+TEST(DescriptionReader, RecordsFromElsewhereGetFreshKeys) {
+  auto root = LoadDescription(Rec("TQSDB").Set("CurKey", 50).Child(Rec("TQSScreen").Set("Key", 2)).Bytes());
+  TQSElement* screen = root->Child(0);
+  std::string copy = Rec("TQSImage").Set("Key", 2).Set("Id", "COPY").Child(Rec("TQSImage").Set("Key", 3)).Bytes();
+  TQSElement* image = StandardClasses().CreateChild(*screen, "TQSImage");
+  ByteReader in(copy);
+  image->ReadElement(in, false, copy.size());
+  EXPECT_EQ(image->Id(), "COPY");
+  EXPECT_EQ(image->Child(0)->Key(), 51);  // children finish first
+  EXPECT_EQ(image->Key(), 52);
+  EXPECT_EQ(root->CurKey(), 52);
+  EXPECT_EQ(root->FindByKey(2), screen);  // the stored key was not taken over
+  EXPECT_EQ(root->FindByKey(52), image);
+  EXPECT_EQ(image->LoadedValues().Find("KEY")->raw_int(), 52);
+  EXPECT_EQ(root->LoadedValues().Find("CURKEY")->raw_int(), 52);
+}
+
+}  // namespace
+}  // namespace qs
