@@ -1,0 +1,57 @@
+// Short-lived sprites (sparks, dust) that scripts spawn by the hundred: a
+// fixed pool of slots, advanced once per process tick and drawn by layer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace qs {
+
+struct Sprite {
+  int32_t frame = 0;
+  int32_t layer = 0;
+  int32_t drawCode = 0;
+  bool active = false;
+  int32_t color = 0;  // RGB, 0..FFFFFF
+  double angle = 0;   // degrees
+  double x = 0, y = 0, scale = 0;
+  double angleStep = 0, scaleStep = 0, xStep = 0, yStep = 0;
+};
+
+// The motion of a new sprite, in slot order after the colour.
+struct SpriteMotion {
+  double angle = 0, x = 0, y = 0, scale = 0;
+  double angleStep = 0, scaleStep = 0, xStep = 0, yStep = 0;
+};
+
+class SpritePool {
+ public:
+  static constexpr int kSlots = 5001;
+  // Layer drawn after every screen layer.
+  static constexpr int kTopLayer = 1000;
+
+  // Takes the lowest inactive slot; false when every slot is busy. An empty
+  // colour text picks a random colour; text that is not a number keeps the
+  // colour the slot had before.
+  bool Add(int32_t frame, std::string_view colorText, int32_t drawCode, int32_t layer,
+           const SpriteMotion& motion);
+  // One process tick: every active sprite moves; one that shrinks to
+  // nothing is retired.
+  void Advance();
+  // A screen switch empties the pool.
+  void Clear();
+
+  const std::array<Sprite, kSlots>& slots() const { return slots_; }
+
+  template <typename Fn>
+  void ForLayer(int32_t layer, Fn&& draw) const {
+    for (const Sprite& s : slots_)
+      if (s.active && s.layer == layer) draw(s);
+  }
+
+ private:
+  std::array<Sprite, kSlots> slots_{};
+};
+
+}  // namespace qs
