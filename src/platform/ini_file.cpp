@@ -24,7 +24,16 @@ IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), impl_(std
   }
 }
 
+IniFile::IniFile(std::filesystem::path path, std::string_view content)
+    : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
+  if (impl_->ini.LoadData(content.data(), content.size()) < 0) log::Warn("cannot read ini data of ", path_.string());
+}
+
 IniFile::~IniFile() = default;
+
+bool IniFile::HasKey(std::string_view section, std::string_view key) const {
+  return impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr) != nullptr;
+}
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
   const char* v = impl_->ini.GetValue(std::string(section).c_str(), std::string(key).c_str(), nullptr);

@@ -15,12 +15,16 @@ class IniFile {
   // Reads the file; a missing or unreadable file is an empty ini that is
   // created on the first write.
   explicit IniFile(std::filesystem::path path);
+  // An ini whose content was read elsewhere (for example converted from a
+  // wide-character file); writes still go to path.
+  IniFile(std::filesystem::path path, std::string_view content);
   ~IniFile();
   IniFile(const IniFile&) = delete;
   IniFile& operator=(const IniFile&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
 
+  bool HasKey(std::string_view section, std::string_view key) const;
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def = {}) const;
   // Decimal, or hexadecimal with "$" or "0x"; anything else gives def.
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
