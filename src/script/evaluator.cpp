@@ -8,7 +8,8 @@
 namespace qs {
 
 namespace {
-constexpr int kMaxNesting = 3000;
+// Stack a run may use below its first frame; the main thread has 8 MB.
+constexpr uintptr_t kMaxStackBytes = 3u << 20;
 
 bool IsLevelOp(int level, Tok t) {
   switch (level) {
@@ -209,8 +210,11 @@ class TQSInterpreter::Evaluator {
 };
 
 bool TQSInterpreter::Enter(const Program& p, int first, int last) {
-  if (++nesting_ <= kMaxNesting) return true;
-  --nesting_;
+  auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+  ScriptContext& c = *context_;
+  if (c.nesting++ == 0) c.stackBase = here;
+  if (c.stackBase < here || c.stackBase - here <= kMaxStackBytes) return true;
+  --c.nesting;
   Error("Stack overflow", p, first, last, 1);
   return false;
 }

@@ -159,10 +159,10 @@ class TQSInterpreter {
   void Error(std::string_view message, const Program& p, int first, int last, int code);
   // An error in the expression being evaluated.
   void ExprError(std::string_view message, int code);
-  // Counts C++ recursion (lists, parentheses, calls); past the limit the run
-  // ends with an error instead of exhausting the stack.
+  // Guards C++ recursion (lists, parentheses, calls): past a stack budget
+  // the run ends with an error instead of exhausting the stack.
   bool Enter(const Program& p, int first, int last);
-  void Leave() { --nesting_; }
+  void Leave() { --context_->nesting; }
   bool Step(const Program& p, int first, int last);
   int FindProc(std::string_view name) const;
 
@@ -184,7 +184,6 @@ class TQSInterpreter {
   std::string errorStatement_;
   uint64_t budget_ = 0;
   uint64_t steps_ = 0;
-  int nesting_ = 0;
   const Program* exprProg_ = nullptr;  // the expression being evaluated
   int exprFirst_ = 0;
   int exprLast_ = 0;

@@ -48,6 +48,10 @@ struct ScriptContext {
   ErrorLog errorLog;
   // Folder that USES and INCLUDE names are resolved in.
   std::filesystem::path baseFolder = ".";
+  // Script recursion in progress across all interpreters (nested event runs
+  // included) and the stack address where the outermost one began.
+  int nesting = 0;
+  uintptr_t stackBase = 0;
 };
 
 }  // namespace qs

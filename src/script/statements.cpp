@@ -52,7 +52,11 @@ bool TQSInterpreter::FindStatement(const Program& p, int first, int last, int& e
     int depth = 0, repeats = 0;
     end = last;
     for (int i = first; i < last && error == 0; ++i) {
-      switch (p.Code(i)) {
+      Tok t = p.Code(i);
+      // A closer that starts the statement is left to the statement itself
+      // ("Too many END", "Invalid operator: UNTIL").
+      if (i == first && (t == Tok::EndKw || t == Tok::Until)) continue;
+      switch (t) {
         case Tok::Begin:
         case Tok::Case: ++depth; break;
         case Tok::EndKw:
