@@ -20,6 +20,8 @@ struct TQSElement::Layout {
   std::array<int16_t, kEventSlotCount> events;
   std::vector<std::string> upperNames;  // the names of loaded values
   std::vector<int16_t> byId;             // property index by PropId, -1 when absent
+  std::vector<int16_t> loadedText;       // slot among the loaded texts, -1 for numbers
+  uint16_t textProps = 0;
   int IndexOf(PropId id) const {
     auto k = static_cast<size_t>(id);
     return k < byId.size() ? byId[k] : -1;
@@ -53,6 +55,7 @@ const TQSElement::Layout& TQSElement::LayoutOf(const ClassDef& cls) {
   static const std::vector<Layout> layouts = [] {
     std::vector<Layout> all;
     for (const ClassDef& c : ClassSchemas()) {
+      if (c.props.size() > 64) log::Error(c.name, " publishes more properties than a snapshot holds");
       Layout l;
       l.events.fill(-1);
       for (size_t i = 0; i < c.props.size(); ++i) {
@@ -76,6 +79,7 @@ const TQSElement::Layout& TQSElement::LayoutOf(const ClassDef& cls) {
         std::string upper(p.name);
         for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
         l.upperNames.push_back(std::move(upper));
+        l.loadedText.push_back(p.kind == PropKind::Text ? static_cast<int16_t>(l.textProps++) : int16_t{-1});
         auto k = static_cast<size_t>(p.id);
         if (k >= l.byId.size()) l.byId.resize(k + 1, -1);
         l.byId[k] = static_cast<int16_t>(i);
@@ -174,11 +178,24 @@ void TQSElement::GiveFreshKey() {
   root_->TakeSnapshot(";CURKEY;");
 }
 
-int TQSElement::X() const { return static_cast<int>(RoundHalfEven(x_)); }
-int TQSElement::Y() const { return static_cast<int>(RoundHalfEven(y_)); }
+namespace {
 
-void TQSElement::SetAbsX(int a) { SetX(parent_ ? a - parent_->AbsX() : a); }
-void TQSElement::SetAbsY(int a) { SetY(parent_ ? a - parent_->AbsY() : a); }
+// Positions far outside the screen must not overflow: rounding saturates,
+// integer sums wrap as 32-bit numbers do.
+int RoundToInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<int>(std::clamp(RoundHalfEven(v), -2147483648.0, 2147483647.0));
+}
+
+int Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); }
+
+}  // namespace
+
+int TQSElement::X() const { return RoundToInt(x_); }
+int TQSElement::Y() const { return RoundToInt(y_); }
+
+void TQSElement::SetAbsX(int a) { SetX(parent_ ? Wrap(int64_t{a} - parent_->AbsX()) : a); }
+void TQSElement::SetAbsY(int a) { SetY(parent_ ? Wrap(int64_t{a} - parent_->AbsY()) : a); }
 
 void TQSElement::SetOrder(int32_t o) {
   order_ = o;
@@ -229,6 +246,37 @@ int64_t ToIntegerLike(const Variant& v) {
 }
 
 }  // namespace
+
+void TQSElement::RecordLoaded(int index) {
+  auto i = static_cast<size_t>(index);
+  if (i >= 64) return;
+  Variant v = GetProperty(index);
+  int16_t text = layout_->loadedText[i];
+  if (text >= 0) {
+    if (loadedTexts_.empty()) loadedTexts_.resize(layout_->textProps);
+    loadedTexts_[static_cast<size_t>(text)] = std::move(v.raw_string());
+  } else {
+    if (loadedNums_.empty()) loadedNums_.resize(class_->props.size());
+    if (class_->props[i].kind == PropKind::Real)
+      loadedNums_[i].r = v.raw_float();
+    else
+      loadedNums_[i].i = v.raw_int();
+  }
+  loadedMask_ |= uint64_t{1} << i;
+}
+
+std::optional<Variant> TQSElement::LoadedValueAt(int index) const {
+  if (index < 0 || index >= PropertyCount() || index >= 64 || !(loadedMask_ >> index & 1)) return std::nullopt;
+  auto i = static_cast<size_t>(index);
+  int16_t text = layout_->loadedText[i];
+  if (text >= 0) return Variant::String(loadedTexts_[static_cast<size_t>(text)]);
+  if (class_->props[i].kind == PropKind::Real) return Variant::Float(loadedNums_[i].r);
+  return Variant::Integer(static_cast<int32_t>(loadedNums_[i].i));
+}
+
+std::optional<Variant> TQSElement::LoadedValue(std::string_view name) const {
+  return LoadedValueAt(FindProperty(name));
+}
 
 const std::string& TQSElement::PropertyUpperName(int index) const {
   return layout_->upperNames[static_cast<size_t>(index)];
@@ -433,11 +481,11 @@ void TQSElement::SetPos(int x, int y) {
   y_ = y;
 }
 
-int TQSElement::AbsX() const { return parent_ ? parent_->AbsX() + X() : X(); }
-int TQSElement::AbsY() const { return parent_ ? parent_->AbsY() + Y() : Y(); }
+int TQSElement::AbsX() const { return parent_ ? Wrap(int64_t{parent_->AbsX()} + X()) : X(); }
+int TQSElement::AbsY() const { return parent_ ? Wrap(int64_t{parent_->AbsY()} + Y()) : Y(); }
 
 TQSElement* TQSElement::HitTestChildren(int layer, int x, int y, int margin, uint8_t alphaThreshold) {
-  int cx = x - X(), cy = y - Y();
+  int cx = Wrap(int64_t{x} - X()), cy = Wrap(int64_t{y} - Y());
   for (size_t i = children_.size(); i-- > 0;)
     if (TQSElement* hit = children_[i]->HitTest(layer, cx, cy, margin, alphaThreshold)) return hit;
   return nullptr;

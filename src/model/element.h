@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -131,7 +132,10 @@ class TQSElement {
   TVarList& Vars() { return vars_; }
   const TVarList& Vars() const { return vars_; }
   const TVarList& LoadedVars() const { return loadedVars_; }
-  const TVarList& LoadedValues() const { return loadedValues_; }
+  // The loaded value of a property (by index, or by name in any case);
+  // nothing when no snapshot has recorded it yet.
+  std::optional<Variant> LoadedValueAt(int index) const;
+  std::optional<Variant> LoadedValue(std::string_view name) const;
   // An "O" entry read from a description, resolved by ResolveReferences.
   void AddPendingReference(std::string name, uint32_t key);
 
@@ -234,6 +238,7 @@ class TQSElement {
   struct Layout;
   static const Layout& LayoutOf(const ClassDef& cls);
   void InitDefaults();
+  void RecordLoaded(int index);
   void WidenUp();
   ScriptText* MutableScript(int index);
 
@@ -275,7 +280,11 @@ class TQSElement {
 
   TVarList vars_;
   TVarList loadedVars_;
-  TVarList loadedValues_;
+  // Loaded values, kept as compactly as the live ones: numbers by property
+  // index, texts by text slot, and which properties have one.
+  std::vector<Num> loadedNums_;
+  std::vector<std::string> loadedTexts_;
+  uint64_t loadedMask_ = 0;
   std::vector<std::pair<std::string, uint32_t>> pendingRefs_;
 };
 

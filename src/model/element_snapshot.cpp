@@ -29,17 +29,14 @@ bool Listed(std::string_view names, std::string_view upperName) {
 void TQSElement::TakeSnapshot(std::string_view names) {
   if (names.empty()) {
     loadedVars_.Clear();
-    loadedValues_.Clear();
     vars_.CopyTo(loadedVars_);
-    for (int i = 0; i < PropertyCount(); ++i) loadedValues_.AddVar({PropertyUpperName(i), GetProperty(i)});
+    for (int i = 0; i < PropertyCount(); ++i) RecordLoaded(i);
     return;
   }
   for (const TVarItem& v : vars_)
     if (Listed(names, Upper(v.Name))) loadedVars_.Put(v);
-  for (int i = 0; i < PropertyCount(); ++i) {
-    const std::string& name = PropertyUpperName(i);
-    if (Listed(names, name)) loadedValues_.Put({name, GetProperty(i)});
-  }
+  for (int i = 0; i < PropertyCount(); ++i)
+    if (Listed(names, PropertyUpperName(i))) RecordLoaded(i);
 }
 
 void TQSElement::RestoreSnapshot(std::string_view names) {
@@ -51,9 +48,8 @@ void TQSElement::RestoreSnapshot(std::string_view names) {
       if (Listed(names, Upper(v.Name))) vars_.Put(v);
   }
   for (int i = 0; i < PropertyCount(); ++i) {
-    const std::string& name = PropertyUpperName(i);
-    if (!names.empty() && !Listed(names, name)) continue;
-    const Variant* loaded = loadedValues_.Find(name);
+    if (!names.empty() && !Listed(names, PropertyUpperName(i))) continue;
+    std::optional<Variant> loaded = LoadedValueAt(i);
     if (loaded && !loaded->SameAs(GetProperty(i))) SetProperty(i, *loaded);
   }
 }

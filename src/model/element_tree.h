@@ -19,7 +19,7 @@ class KeyTable {
  public:
   // Keys above this are kept on the element but not entered in the table, so
   // a damaged key cannot make the table claim gigabytes.
-  static constexpr int32_t kMaxKey = 16 * 1024 * 1024;
+  static constexpr int32_t kMaxKey = 4 * 1024 * 1024;
   static constexpr int32_t kGrowth = 1000;
 
   // Stores e at index key, growing the table to key + 1000 entries when the

@@ -52,7 +52,7 @@ TEST(QSDB, CurKeyIsTheTreesAndRecordedAsLoaded) {
   root.SetProperty("CurKey", Variant::Integer(41));
   EXPECT_EQ(root.CurKey(), 41);
   EXPECT_EQ(root.Tree()->curKey, 41);
-  EXPECT_EQ(root.LoadedValues().Find("CURKEY")->raw_int(), 41);
+  EXPECT_EQ(root.LoadedValue("CURKEY")->raw_int(), 41);
   Variant v;
   root.GetProperty("curkey", v);
   EXPECT_TRUE(v.SameAs(Variant::Integer(41)));

@@ -157,7 +157,7 @@ TEST(DescriptionReader, SnapshotAfterLoadOnlyWhenTheRootCarriesVariables) {
     auto root = LoadDescription(
         Rec("TQSDB", marker).Child(Rec("TQSScreen").Child(Rec("TQSImage", true).Set("X", 40).VarI("A", 1))).Bytes());
     TQSElement* image = root->Child(0)->Child(0);
-    EXPECT_EQ(image->LoadedValues().Find("X")->raw_int(), marker ? 40 : 0) << marker;
+    EXPECT_EQ(image->LoadedValue("X")->raw_int(), marker ? 40 : 0) << marker;
     EXPECT_EQ(image->LoadedVars().Count(), marker ? 1 : 0) << marker;
   }
 }
@@ -222,8 +222,8 @@ TEST(DescriptionReader, RecordsFromElsewhereGetFreshKeys) {
   EXPECT_EQ(root->CurKey(), 52);
   EXPECT_EQ(root->FindByKey(2), screen);  // the stored key was not taken over
   EXPECT_EQ(root->FindByKey(52), image);
-  EXPECT_EQ(image->LoadedValues().Find("KEY")->raw_int(), 52);
-  EXPECT_EQ(root->LoadedValues().Find("CURKEY")->raw_int(), 52);
+  EXPECT_EQ(image->LoadedValue("KEY")->raw_int(), 52);
+  EXPECT_EQ(root->LoadedValue("CURKEY")->raw_int(), 52);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "model/element_tree.h"
 #include "tree_fixture.h"
 
@@ -30,10 +32,10 @@ TEST(ElementCreation, ChildrenStartVisibleAndMouseableRootDoesNot) {
   EXPECT_TRUE(screen->MousedNotVis());
   EXPECT_FALSE(image->MousedNotVis());
   // Defaults count as loaded values until the element is loaded.
-  const Variant* scale = image->LoadedValues().Find("SCALE");
-  ASSERT_NE(scale, nullptr);
+  std::optional<Variant> scale = image->LoadedValue("SCALE");
+  ASSERT_TRUE(scale);
   EXPECT_DOUBLE_EQ(scale->raw_float(), 1.0);
-  EXPECT_EQ(image->LoadedValues().Count(), image->PropertyCount());
+  for (int i = 0; i < image->PropertyCount(); ++i) EXPECT_TRUE(image->LoadedValueAt(i)) << i;
 }
 
 TEST(ElementCreation, RegistryHonoursNestingAndTheMarker) {
@@ -240,8 +242,8 @@ TEST(Snapshot, NameListsTouchOnlyTheListedEntries) {
   p->Vars().SetExisting("A", Variant::Integer(10));
   p->Vars().SetExisting("AB", Variant::Integer(20));
   p->TakeSnapshot(";X;A;");
-  EXPECT_EQ(p->LoadedValues().Find("X")->raw_int(), 7);
-  EXPECT_EQ(p->LoadedValues().Find("Y")->raw_int(), 0);
+  EXPECT_EQ(p->LoadedValue("X")->raw_int(), 7);
+  EXPECT_EQ(p->LoadedValue("Y")->raw_int(), 0);
   EXPECT_EQ(p->LoadedVars().Find("A")->raw_int(), 10);
   EXPECT_EQ(p->LoadedVars().Find("AB")->raw_int(), 2);  // "A" does not match "AB"
 
@@ -284,6 +286,29 @@ TEST(Position, AbsoluteCoordinates) {
   EXPECT_EQ(a->AbsX(), 100);
   t.root->SetAbsX(4);
   EXPECT_EQ(t.root->X(), 4);
+}
+
+TEST(Position, FarAwayPositionsSaturateAndSumsWrap) {
+  struct Case {
+    double rx;
+    int x;
+  };
+  const Case cases[] = {{1e300, 2147483647}, {-1e300, -2147483647 - 1}, {std::nan(""), 0}, {-2.5, -2}};
+  for (const Case& c : cases) {
+    Tree t;
+    TQSElement* s = t.Add(*t.root, "TQSScreen");
+    TQSElement* a = t.Add(*s, "TQSImage");
+    a->SetProperty("rX", Variant::Float(c.rx));
+    EXPECT_EQ(a->X(), c.x) << c.rx;
+  }
+  Tree t;
+  TQSElement* s = t.Add(*t.root, "TQSScreen");
+  TQSElement* a = t.Add(*s, "TQSImage");
+  s->SetX(2147483647);
+  a->SetX(1);
+  EXPECT_EQ(a->AbsX(), -2147483647 - 1);
+  a->SetAbsX(-2147483647 - 1);
+  EXPECT_EQ(a->X(), 1);
 }
 
 TEST(Destruction, ChildrenFirstInOrderThenLeaveTheParent) {
