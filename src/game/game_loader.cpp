@@ -1,0 +1,90 @@
+#include "game/game_loader.h"
+
+#include "game/load_description.h"
+#include "platform/cp1251.h"
+#include "platform/game_fs.h"
+#include "platform/log.h"
+
+namespace qs {
+namespace {
+
+std::string FirstLine(const std::filesystem::path& folder, std::string_view name) {
+  auto p = fs::ResolveGamePath(folder, name);
+  if (!p) return {};
+  auto text = fs::ReadWholeFile(*p);
+  if (!text) return {};
+  std::string line = text->substr(0, text->find('\n'));
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return line;
+}
+
+std::string TextProperty(const TQSElement& e, std::string_view name) {
+  Variant v;
+  if (!e.GetProperty(name, v) || !v.IsString()) return {};
+  return v.raw_string();
+}
+
+size_t CountElements(const TQSElement& e) {
+  size_t n = 1;
+  for (const TQSElement* c : e.Children()) n += CountElements(*c);
+  return n;
+}
+
+// The unicode side files, switched on by "unicode\unicode.fnt" alone.
+std::optional<UnicodeSideFiles> LoadUnicode(const std::filesystem::path& folder) {
+  auto fnt = fs::ResolveGamePath(folder, "unicode\\unicode.fnt");
+  if (!fnt) return std::nullopt;
+  UnicodeSideFiles u;
+  u.ttf = fs::ResolveGamePath(folder, "unicode\\unicode.ttf");
+  u.glyph_png = fs::ResolveGamePath(folder, "unicode\\unicode.png");
+  if (auto text = fs::ReadWholeFile(*fnt)) {
+    u.font = ParseUnicodeFont(*text);
+  } else {
+    log::Warn("cannot read ", fnt->string());
+  }
+  return u;
+}
+
+}  // namespace
+
+size_t LoadedGame::ElementCount() const { return root ? CountElements(*root) : 0; }
+
+LoadedGame LoadGame(const GameLocation& location) {
+  LoadedGame g;
+  g.location = location;
+  const auto& folder = location.folder;
+  g.vendor_url1 = FirstLine(folder, "website.url");
+  g.vendor_url2 = FirstLine(folder, "play.url");
+  g.show_vendor_logo =
+      fs::GameFileExists(folder, "fsdata\\logo_a.png") && fs::GameFileExists(folder, "fsdata\\logo_na.png");
+
+  std::optional<std::string> bytes;
+  if (!location.description.empty()) {
+    if (auto p = fs::ResolveGamePath(folder, location.description)) bytes = fs::ReadWholeFile(*p);
+  }
+  g.description_found = bytes.has_value();
+  if (g.description_found) {
+    // The resource store bears the description's name with its last four
+    // characters replaced.
+    const std::string& d = location.description;
+    g.store_name = (d.size() >= 4 ? d.substr(0, d.size() - 4) : std::string()) + ".qst";
+    g.root = LoadDescription(*bytes);
+  } else {
+    log::Warn("no game description found in ", folder.string(),
+              location.description.empty() ? std::string() : " (looked for " + location.description + ")");
+    g.root = LoadDescription(std::string_view());
+  }
+
+  g.unicode = LoadUnicode(folder);
+  g.language = std::make_unique<LanguageTables>(folder);
+  g.language->OpenLanguage(TextProperty(*g.root, "Lang"));
+  g.language->OpenDefaultLanguage(TextProperty(*g.root, "DefLang"));
+  if (g.unicode) g.language->OpenUnicodeTable();
+
+  g.title = g.language->Translate("Title", g.unicode.has_value());
+  if (g.title.empty()) g.title = g.root->Id();
+  g.initial_screen = g.root->FindByKey(g.root->InitScreen());
+  return g;
+}
+
+}  // namespace qs

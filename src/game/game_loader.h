@@ -1,0 +1,47 @@
+// Loading a located game, up to the point where the window opens: vendor
+// links and logo flag, the description into a fresh root, the language
+// tables, the unicode side files, the title and the initial screen.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "game/game_location.h"
+#include "game/language.h"
+#include "game/qsdb.h"
+#include "game/unicode_font.h"
+
+namespace qs {
+
+struct UnicodeSideFiles {
+  UnicodeFont font;                                // from "unicode\unicode.fnt"
+  std::optional<std::filesystem::path> ttf;        // "unicode\unicode.ttf", for the text renderer
+  std::optional<std::filesystem::path> glyph_png;  // "unicode\unicode.png", for the media loader
+};
+
+struct LoadedGame {
+  GameLocation location;
+  bool description_found = false;
+  std::string store_name;  // the resource store's file name (the description's, ending ".qst")
+
+  std::unique_ptr<TQSDB> root;
+  std::unique_ptr<LanguageTables> language;
+  std::optional<UnicodeSideFiles> unicode;  // present: unicode mode is on
+
+  std::string vendor_url1;  // first line of "website.url"
+  std::string vendor_url2;  // first line of "play.url"
+  bool show_vendor_logo = false;
+
+  std::string title;               // language string "Title", else the root's Id
+  TQSElement* initial_screen = nullptr;  // the element keyed by the root's InitScreen
+
+  size_t ElementCount() const;
+};
+
+// Never fails: a missing or damaged description gives an empty or partial
+// game, as the player always did.
+LoadedGame LoadGame(const GameLocation& location);
+
+}  // namespace qs
