@@ -1,5 +1,6 @@
 #include "game/game_loader.h"
 
+#include "game/element_classes.h"
 #include "game/load_description.h"
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
@@ -72,7 +73,7 @@ LoadedGame LoadGame(const GameLocation& location) {
   } else {
     log::Warn("no game description found in ", folder.string(),
               location.description.empty() ? std::string() : " (looked for " + location.description + ")");
-    g.root = LoadDescription(std::string_view());
+    g.root = std::make_unique<TQSDB>(StandardClasses());
   }
 
   g.unicode = LoadUnicode(folder);

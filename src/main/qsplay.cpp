@@ -1,6 +1,17 @@
-#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
 
-int main() {
-  std::puts("qsplay: the player is not built yet");
-  return 0;
+#include "shell/command_line.h"
+#include "shell/player.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  qs::shell::PlayerOptions options;
+  switch (qs::shell::ParsePlayerCommandLine(args, options, std::cout, std::cerr)) {
+    case qs::shell::ParseResult::Done: return 0;
+    case qs::shell::ParseResult::BadArguments: return 2;
+    case qs::shell::ParseResult::Run: break;
+  }
+  return qs::shell::RunPlayer(options, argc > 0 ? argv[0] : "qsplay", std::cout, std::cerr);
 }
