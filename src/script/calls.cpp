@@ -8,35 +8,19 @@
 
 namespace qs {
 
-void TQSInterpreter::SplitArgs(const Program& p, int first, int last, Args& args) const {
-  args.clear();
-  if (first >= last) return;
-  int depth = 0, start = first;
-  for (int i = first; i < last; ++i) {
-    Tok t = p.Code(i);
-    if (t == Tok::LParen) ++depth;
-    if (t == Tok::RParen) --depth;
-    if (t == Tok::Comma && depth == 0) {
-      args.emplace_back(start, i);
-      start = i + 1;
-    }
-  }
-  // One argument per line: a trailing comma leaves no further line.
-  if (start < last || args.empty()) args.emplace_back(start, last);
-}
-
-bool TQSInterpreter::CallNative(const std::string& name, NativeFn fn, const Program& p, const Args& args,
+bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args,
                                 Variant& out) {
   TVarList list;
   std::vector<int> sources;
-  sources.reserve(args.size());
-  for (const auto& [first, last] : args) {
+  sources.reserve(args.ranges.size());
+  for (size_t i = 0; i < args.ranges.size(); ++i) {
+    auto [first, last] = args.ranges[i];
     Variant v;
     if (!EvalRange(p, first, last, v)) {
       ExprError("Invalid expression in function params: " + p.Readable(first, last), 7);
       return false;
     }
-    std::string joined = p.Joined(first, last);
+    const std::string& joined = args.joined[i];
     int index = IsValidVarName(joined) ? vars_.IndexOf(joined) : -1;
     sources.push_back(index);
     list.Append(TVarItem{index >= 0 ? "VAR" : "VALUE", std::move(v)});
@@ -52,7 +36,7 @@ bool TQSInterpreter::CallNative(const std::string& name, NativeFn fn, const Prog
   } catch (...) {
   }
   if (!ok) {
-    std::string message = "Invalid parameters, function " + name;
+    std::string message = "Invalid parameters, function " + std::string(name);
     if (!failure.empty()) message += " : " + failure;
     ExprError(message, 7);
     return false;
@@ -65,7 +49,8 @@ bool TQSInterpreter::CallNative(const std::string& name, NativeFn fn, const Prog
   return true;
 }
 
-bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, const Args& args, Variant& out) {
+bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, const ArgList& argList, Variant& out) {
+  const auto& args = argList.ranges;
   if (args.size() != proc.Params.size()) {
     ExprError("Wrong parameters amount, procedure " + proc.Name, 7);
     return false;
@@ -103,7 +88,7 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
   vars_ = std::move(saved);
   if (!ok) return false;
   for (size_t i = 0; i < args.size(); ++i) {
-    std::string joined = p.Joined(args[i].first, args[i].second);
+    const std::string& joined = argList.joined[i];
     if (!IsValidVarName(joined)) continue;
     int index = vars_.IndexOf(joined);
     const Variant* value = final.Find(proc.Params[i]);

@@ -11,14 +11,27 @@ namespace {
 // Stack a run may use below its first frame; the main thread has 8 MB.
 constexpr uintptr_t kMaxStackBytes = 3u << 20;
 
-bool IsLevelOp(int level, Tok t) {
-  switch (level) {
-    case 1: return t == Tok::Or || t == Tok::Xor;
-    case 2: return t == Tok::And;
-    case 3: return t == Tok::Eq || (t >= Tok::Ne && t <= Tok::Le);
-    case 4: return t == Tok::Plus || t == Tok::Minus;
-    case 5: return t == Tok::Star || t == Tok::Slash;
-    default: return t == Tok::Caret || t == Tok::Shl || t == Tok::Shr;
+// The infix level of an operator token, 1 (OR, XOR) to 6 ("^", SHL, SHR);
+// 0 for anything else.
+int LevelOf(Tok t) {
+  switch (t) {
+    case Tok::Or:
+    case Tok::Xor: return 1;
+    case Tok::And: return 2;
+    case Tok::Eq:
+    case Tok::Ne:
+    case Tok::Gt:
+    case Tok::Lt:
+    case Tok::Ge:
+    case Tok::Le: return 3;
+    case Tok::Plus:
+    case Tok::Minus: return 4;
+    case Tok::Star:
+    case Tok::Slash: return 5;
+    case Tok::Caret:
+    case Tok::Shl:
+    case Tok::Shr: return 6;
+    default: return 0;
   }
 }
 
@@ -37,14 +50,14 @@ class TQSInterpreter::Evaluator {
   bool Failed() const { return in_.errorCode_ != 0; }
   void Fail(std::string_view message, int code) { in_.Error(message, p_, first_, last_, code); }
 
-  void Level(int level, Variant& out) {
-    if (level > 6) {
-      Unary(out);
-      return;
-    }
-    Level(level + 1, out);
-    while (!Failed() && IsLevelOp(level, Cur())) {
+  // Operators of level minLevel and above, each level left-associative
+  // (precedence climbing over the six levels).
+  void Level(int minLevel, Variant& out) {
+    Unary(out);
+    while (!Failed()) {
       Tok op = Cur();
+      int level = LevelOf(op);
+      if (level < minLevel || level == 0) return;
       ++pos_;
       Variant right;
       Level(level + 1, right);
@@ -118,18 +131,19 @@ class TQSInterpreter::Evaluator {
     bool call = Cur() == Tok::LParen;
     if (!call) {
       proc = in_.FindProc(name);
-      if (proc < 0) fn = in_.FindFunction(name);
+      if (proc < 0) fn = in_.FunctionAt(p_, pos_ - 1);
       call = proc >= 0 || fn != nullptr;
     }
     if (call) {
-      Call(name, proc, fn, out);
+      Call(pos_ - 1, name, proc, fn, out);
       return;
     }
     ReadVariable(name, out);
   }
 
-  void Call(std::string_view name, int proc, NativeFn fn, Variant& out) {
-    Args args;
+  void Call(int nameToken, std::string_view name, int proc, NativeFn fn, Variant& out) {
+    static const ArgList kNoArgs;
+    const ArgList* args = &kNoArgs;
     if (Cur() == Tok::LParen) {
       int open = pos_;
       int close = p_.At(open).match;
@@ -137,20 +151,21 @@ class TQSInterpreter::Evaluator {
         Fail("Invalid function params: " + p_.Readable(open + 1, last_), 1);
         return;
       }
-      in_.SplitArgs(p_, open + 1, close, args);
+      args = &p_.Split(open + 1, close);
       pos_ = close + 1;
       proc = in_.FindProc(name);
-      if (proc < 0) fn = in_.FindFunction(name);
+      if (proc < 0) fn = in_.FunctionAt(p_, nameToken);
     }
     if (!in_.Enter(p_, first_, last_)) return;
     bool ok;
     std::string fallback;
     if (proc >= 0) {
-      TProcItem item = in_.procs_[static_cast<size_t>(proc)];  // a copy: Exec may empty the table
-      ok = in_.CallProcedure(item, p_, args, out);
+      // Held here: "Exec" may empty the table while the procedure runs.
+      std::shared_ptr<const TProcItem> item = in_.procs_[static_cast<size_t>(proc)];
+      ok = in_.CallProcedure(*item, p_, *args, out);
       fallback = "Error in procedure: ";
     } else if (fn) {
-      ok = in_.CallNative(std::string(name), fn, p_, args, out);
+      ok = in_.CallNative(name, fn, p_, *args, out);
       fallback = "Error in function: ";
     } else {
       in_.Leave();
@@ -186,7 +201,7 @@ class TQSInterpreter::Evaluator {
       full += '[';
       full += arrayIndex;
       full += ']';
-    } else if (in_.HasArrayNamed(name)) {
+    } else if (in_.vars_.HasArray(name)) {
       Fail("Array with same name exist : " + full, 24);
       return;
     }

@@ -18,16 +18,20 @@ std::string TrimUpper(std::string_view s) {
   return out;
 }
 
+uint64_t g_functionGenerations = 0;
+
 }  // namespace
 
 TQSInterpreter::TQSInterpreter(ScriptContext* context)
     : ownContext_(context ? nullptr : std::make_unique<ScriptContext>()),
-      context_(context ? context : ownContext_.get()) {}
+      context_(context ? context : ownContext_.get()),
+      functionGeneration_(++g_functionGenerations) {}
 
 TQSInterpreter::~TQSInterpreter() = default;
 
 bool TQSInterpreter::SetFunction(std::string_view name, NativeFn fn) {
   std::string key = TrimUpper(name);
+  functionGeneration_ = ++g_functionGenerations;
   auto it = functionIndex_.find(key);
   if (it != functionIndex_.end()) {
     if (fn) {
@@ -100,9 +104,18 @@ bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
   return vars_.SetExisting(TrimUpper(name), value);
 }
 
+NativeFn TQSInterpreter::FunctionAt(const Program& p, int token) const {
+  const Token& t = p.At(token);
+  if (t.nativeGeneration != functionGeneration_) {
+    t.native = reinterpret_cast<const void*>(FindFunction(p.Text(token)));
+    t.nativeGeneration = functionGeneration_;
+  }
+  return reinterpret_cast<NativeFn>(t.native);
+}
+
 int TQSInterpreter::FindProc(std::string_view name) const {
   for (size_t i = 0; i < procs_.size(); ++i)
-    if (procs_[i].Name == name) return static_cast<int>(i);
+    if (procs_[i]->Name == name) return static_cast<int>(i);
   return -1;
 }
 

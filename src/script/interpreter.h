@@ -101,7 +101,7 @@ class TQSInterpreter {
   // How many sources were compiled (the one-entry compile cache skips
   // repeated ones).
   int CompileCount() const { return compileCount_; }
-  const std::vector<TProcItem>& Procedures() const { return procs_; }
+  const std::vector<std::shared_ptr<const TProcItem>>& Procedures() const { return procs_; }
   // Ends runs with an error after this many statements and loop rounds (0,
   // the default, is no limit). Only harnesses that feed arbitrary text set it.
   void SetStatementBudget(uint64_t steps) { budget_ = steps; }
@@ -109,7 +109,6 @@ class TQSInterpreter {
  private:
   class Evaluator;
   friend class Evaluator;
-  using Args = std::vector<std::pair<int, int>>;  // token ranges
   enum class StoreResult { Overwritten, Attribute, Added, Refused };
 
   // Compiling and preparing (prepare.cpp)
@@ -143,9 +142,10 @@ class TQSInterpreter {
   bool ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast, std::string& out);
   bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
                         size_t length, size_t& at);
-  void SplitArgs(const Program& p, int first, int last, Args& args) const;
-  bool CallNative(const std::string& name, NativeFn fn, const Program& p, const Args& args, Variant& out);
-  bool CallProcedure(const TProcItem& proc, const Program& p, const Args& args, Variant& out);
+  bool CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args, Variant& out);
+  bool CallProcedure(const TProcItem& proc, const Program& p, const ArgList& args, Variant& out);
+  // FindFunction through the identifier token's cache.
+  NativeFn FunctionAt(const Program& p, int token) const;
   std::string Translated(const Variant& v) const;
 
   // Names (names.cpp)
@@ -154,7 +154,6 @@ class TQSInterpreter {
   bool WalkPath(TVarList& list, std::string_view name, uint32_t& element, std::string_view& last, bool& found,
                 Variant& out);
   void LogName(std::string (*format)(std::string_view, std::string_view, std::string_view), std::string_view name);
-  bool HasArrayNamed(std::string_view name) const;
 
   void Error(std::string_view message, const Program& p, int first, int last, int code);
   // An error in the expression being evaluated.
@@ -174,7 +173,8 @@ class TQSInterpreter {
   std::string gotoLabel_;
   std::vector<std::pair<std::string, NativeFn>> functions_;
   std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> functionIndex_;
-  std::vector<TProcItem> procs_;
+  uint64_t functionGeneration_;  // unique per interpreter and table change
+  std::vector<std::shared_ptr<const TProcItem>> procs_;
   std::string lastSource_;
   std::shared_ptr<const Program> lastCompiled_;
   std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> programs_;

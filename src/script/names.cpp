@@ -15,14 +15,6 @@ void TQSInterpreter::LogName(std::string (*format)(std::string_view, std::string
   context_->errorLog.Append(line);
 }
 
-bool TQSInterpreter::HasArrayNamed(std::string_view name) const {
-  for (const TVarItem& item : vars_) {
-    const std::string& n = item.Name;
-    if (n.size() > name.size() && n[name.size()] == '[' && n.compare(0, name.size(), name) == 0) return true;
-  }
-  return false;
-}
-
 // Steps shared by reading and writing: leading dots, "@handle.", the
 // components before the last one. On success element is the element the
 // last component belongs to (0: none) and last is that component. found is

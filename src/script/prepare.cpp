@@ -75,7 +75,7 @@ void TQSInterpreter::PrepareHeader(const Program& p, int first, int last, const 
   }
   item.Body = std::make_shared<const Program>(body ? std::string(body->CompiledRange(bodyFirst, bodyLast))
                                                    : std::string());
-  procs_.push_back(std::move(item));
+  procs_.push_back(std::make_shared<const TProcItem>(std::move(item)));
 }
 
 void TQSInterpreter::PrepareFile(const Program& p, int first, int last, bool include, std::string& body,

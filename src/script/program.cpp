@@ -96,6 +96,30 @@ std::string_view Program::CompiledRange(int first, int last) const {
   return std::string_view(text_).substr(from, to - from);
 }
 
+const ArgList& Program::Split(int first, int last) const {
+  ArgList& list = splits_[first];
+  if (list.last == last) return list;
+  list.last = last;
+  list.ranges.clear();
+  list.joined.clear();
+  if (first < last) {
+    int depth = 0, start = first;
+    for (int i = first; i < last; ++i) {
+      Tok t = Code(i);
+      if (t == Tok::LParen) ++depth;
+      if (t == Tok::RParen) --depth;
+      if (t == Tok::Comma && depth == 0) {
+        list.ranges.emplace_back(start, i);
+        start = i + 1;
+      }
+    }
+    // One part per line: a trailing comma leaves no further line.
+    if (start < last || list.ranges.empty()) list.ranges.emplace_back(start, last);
+  }
+  for (const auto& [a, b] : list.ranges) list.joined.push_back(Joined(a, b));
+  return list;
+}
+
 std::string Program::Readable(int first, int last) const {
   std::string s;
   for (int i = first; i < last && i < Size(); ++i) {

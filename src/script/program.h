@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "script/tokens.h"
@@ -18,6 +20,18 @@ struct Token {
   uint32_t len = 0;
   int32_t match = -1;  // for "(" and "[": index of the matching closer, -1 if none
   int32_t literal = -1;  // for literals: index into the literal values
+  // For identifiers: the native found for this name in the function table
+  // of the given generation (see TQSInterpreter::FindFunction).
+  mutable const void* native = nullptr;
+  mutable uint64_t nativeGeneration = 0;
+};
+
+// Token ranges split at "," outside parentheses (argument lists, CASE
+// labels), with each part's text joined without blanks.
+struct ArgList {
+  int last = -1;
+  std::vector<std::pair<int, int>> ranges;
+  std::vector<std::string> joined;
 };
 
 // What a literal token reads as.
@@ -54,12 +68,18 @@ class Program {
   };
   StatementEnd& StatementCache(int first) const { return statementCache_[static_cast<size_t>(first)]; }
 
+  // The parts of [first, last) split at "," tokens outside parentheses
+  // (brackets are not counted); a trailing "," adds no empty part. Kept
+  // for the next time the same range is split.
+  const ArgList& Split(int first, int last) const;
+
  private:
   std::string text_;
   std::vector<Token> tokens_;
   std::vector<Variant> literals_;
   std::vector<LiteralState> literalStates_;
   mutable std::vector<StatementEnd> statementCache_;
+  mutable std::unordered_map<int, ArgList> splits_;
 };
 
 }  // namespace qs

@@ -218,7 +218,7 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
       return;
     }
     target += '[' + arrayIndex + ']';
-  } else if (HasArrayNamed(name)) {
+  } else if (vars_.HasArray(name)) {
     Error("Array with same name exist : " + name, p, first, last, 24);
     return;
   }
@@ -431,7 +431,6 @@ void TQSInterpreter::RunCase(const Program& p, int first, int last) {
   }
   int elseFirst = -1, elseLast = -1;
   int pos = of + 1;
-  Args labels;
   while (true) {
     if (pos >= last) {
       Error("Error in CASE statement", p, first, last, 1);
@@ -462,8 +461,7 @@ void TQSInterpreter::RunCase(const Program& p, int first, int last) {
     }
     int end;
     if (!FindStatement(p, colon + 1, last, end)) return;
-    SplitArgs(p, pos, colon, labels);
-    for (const auto& [a, b] : labels) {
+    for (const auto& [a, b] : p.Split(pos, colon).ranges) {
       bool matched;
       if (!CaseLabelMatches(p, a, b, selector, matched)) return;
       if (matched) {

@@ -25,6 +25,7 @@ bool IsValidVarName(std::string_view name) {
 void TVarList::Clear() {
   items_.clear();
   index_.reset();
+  arrays_.reset();
 }
 
 int TVarList::IndexOf(std::string_view name) const {
@@ -64,6 +65,10 @@ void TVarList::Append(const TVarItem& item) {
   if (items_.size() == items_.capacity()) index_.reset();
   items_.push_back(item);
   if (index_) index_->emplace(items_.back().Name, static_cast<int>(items_.size() - 1));
+  if (arrays_) {
+    size_t bracket = item.Name.find('[');
+    if (bracket != std::string::npos) ++(*arrays_)[item.Name.substr(0, bracket)];
+  }
 }
 
 bool TVarList::AddVar(const TVarItem& item) {
@@ -99,6 +104,18 @@ bool TVarList::AnyStartsWith(std::string_view prefix) const {
     if (it.Name.size() >= prefix.size() && std::string_view(it.Name).substr(0, prefix.size()) == prefix)
       return true;
   return false;
+}
+
+bool TVarList::HasArray(std::string_view name) const {
+  if (!arrays_) {
+    arrays_ = std::make_unique<std::unordered_map<std::string, int>>();
+    for (const auto& it : items_) {
+      size_t bracket = it.Name.find('[');
+      if (bracket != std::string::npos) ++(*arrays_)[it.Name.substr(0, bracket)];
+    }
+  }
+  if (arrays_->empty()) return false;
+  return arrays_->find(std::string(name)) != arrays_->end();
 }
 
 }  // namespace qs

@@ -33,6 +33,7 @@ class TVarList {
     if (this != &o) {
       items_ = o.items_;
       index_.reset();
+      arrays_.reset();
     }
     return *this;
   }
@@ -65,6 +66,9 @@ class TVarList {
   void CopyTo(TVarList& other) const;
   // Whether any entry's name starts with the prefix (array names).
   bool AnyStartsWith(std::string_view prefix) const;
+  // Whether any entry is an element of the array of that name (its name is
+  // the name, "[" and an index). Names are not to be changed in place.
+  bool HasArray(std::string_view name) const;
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
   void Append(const TVarItem& item);
 
@@ -77,6 +81,8 @@ class TVarList {
 
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
+  // Array names with their element counts, built on the first HasArray.
+  mutable std::unique_ptr<std::unordered_map<std::string, int>> arrays_;
 };
 
 }  // namespace qs
