@@ -1,7 +1,7 @@
 // Text natives: conversions between numbers and text, substrings, trimming
 // and case.
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "script/natives_support.h"
@@ -139,10 +139,10 @@ QS_NATIVE(FloatToStr) {
     result.Value = Variant::String(FloatText(v));
     return true;
   }
-  const int n = std::snprintf(nullptr, 0, "%.15f", v);
-  std::string s(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(s.data(), s.size(), "%.15f", v);
-  s.resize(static_cast<size_t>(n));
+  // to_chars ignores the locale: the decimal separator is always ".".
+  char buf[400];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 15).ptr;
+  std::string s(buf, end);
   while (s.back() == '0') s.pop_back();
   if (s.back() == '.') s.pop_back();
   if (s == "-0") s = "0";

@@ -111,6 +111,9 @@ TEST(NativesDates, ResultsAndTheirKinds) {
       {"FormatDateTime('c', EncodeDate(2024, 3, 5))", Variant::String("03/05/24")},
       {"FormatDateTime('c', EncodeDate(2024, 3, 5) + 0.75)", Variant::String("03/05/24 18:00:00")},
       {"FormatDateTime('[yy]', EncodeDate(1999, 1, 1))", Variant::String("[99]")},
+      {"FormatDateTime('yyy ddddd', EncodeDate(1999, 1, 1))", Variant::String("1999 01/01/99")},
+      {"FormatDateTime('dd.mm.yyyy hh:mm', EncodeDate(2024, 3, 5) + EncodeTime(7, 8, 0, 0))",
+       Variant::String("05.03.2024 07:08")},  // "mm" after an hour is minutes, after a day the month
   };
   for (const ResultCase& c : cases) ExpectResult(c.expression, c.expected);
 }

@@ -40,6 +40,7 @@ TEST(NativesStrings, ResultsOfPlainCalls) {
       {"FloatToStr(100)", S("100")},
       {"FloatToStr(-0.25)", S("-0.25")},
       {"FloatToStr(1 / 3)", S("0.333333333333333")},
+      {"FloatToStr(100000000000000000000)", S("100000000000000000000")},  // never exponent form
       {"FloatToStr(0.0000000000000001)", S("0")},
       {"FloatToStr(-0.0000000000000001)", S("0")},
       {"StrToFloat(' 2.5 ')", Variant::Float(2.5)},
