@@ -89,14 +89,26 @@ bool ChangeCase(TQSInterpreter& in, TVarList& args, TVarItem& result, bool toUpp
 
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-bool TrimSides(TVarList& args, TVarItem& result, bool left, bool right) {
+// In unicode mode a wide escape is a character above 127, never trimmed,
+// although its bytes may all lie below 33 (the letter A of the Cyrillic
+// alphabet travels as 1, 0x10, 0x04).
+bool TrimSides(TQSInterpreter& in, TVarList& args, TVarItem& result, bool left, bool right) {
   if (!HasCount(args, 1)) return false;
   const std::string s = TextArg(args, 0);
+  const bool unicode = in.UnicodeMode();
   size_t b = 0, e = s.size();
   if (left)
-    while (b < e && IsTrimmed(s[b])) ++b;
-  if (right)
-    while (e > b && IsTrimmed(s[e - 1])) --e;
+    while (b < e && IsTrimmed(s[b]) && !(unicode && IsWideEscapeAt(s, b))) ++b;
+  if (right) {
+    // Where the last character starts is only known from a walk from the start.
+    size_t keep = b;  // end of the last character that stays
+    for (size_t i = b; i < e;) {
+      const size_t len = unicode && IsWideEscapeAt(s, i) ? 3 : 1;
+      if (len == 3 || !IsTrimmed(s[i])) keep = i + len;
+      i += len;
+    }
+    e = keep;
+  }
   result.Value = Variant::String(s.substr(b, e - b));
   return true;
 }
@@ -233,15 +245,15 @@ QS_NATIVE(Delete) {
 }
 
 QS_NATIVE(Trim) {
-  return TrimSides(args, result, true, true);
+  return TrimSides(in, args, result, true, true);
 }
 
 QS_NATIVE(TrimLeft) {
-  return TrimSides(args, result, true, false);
+  return TrimSides(in, args, result, true, false);
 }
 
 QS_NATIVE(TrimRight) {
-  return TrimSides(args, result, false, true);
+  return TrimSides(in, args, result, false, true);
 }
 
 QS_NATIVE(UpperCase) { return ChangeCase(in, args, result, true); }

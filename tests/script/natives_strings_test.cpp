@@ -186,6 +186,12 @@ TEST(NativesStrings, WideEscapesCountAsOneCharacterInUnicodeMode) {
       // Byte 1 as the low byte of an escape is no escape start.
       {"DelLastChar(Char(1) + Char(1) + Char(0) + 'X')", true, Variant::String(std::string("\x01\x01\x00", 3))},
       {"UpperCase('a' + Char(1) + 'a' + Char(4))", true, S("A\x01" "a\x04")},
+      // The escape of a Cyrillic letter has only bytes below 33: still not trimmed.
+      {"Trim(' ' + Char(1) + Char(16) + Char(4) + 'a' + Char(1) + Char(16) + Char(4) + Char(9))", true,
+       S("\x01\x10\x04" "a\x01\x10\x04")},
+      {"TrimRight('a' + Char(1) + Char(16) + Char(4) + ' ')", true, S("a\x01\x10\x04")},
+      {"TrimRight('a' + Char(1) + Char(16) + Char(4))", false, S("a")},
+      {"TrimLeft(Char(1) + Char(16) + Char(4))", false, S("")},
       {"UpperCase('a' + Char(1) + 'a' + Char(4))", false, S("A\x01" "A\x04")},
   };
   for (const Case& c : cases) ExpectResult(c.expression, c.expected, c.unicode);
