@@ -216,17 +216,24 @@ void TQSElement::WidenUp() {
 
 const ScriptText& TQSElement::Script(EventSlot e) const {
   int index = eventProp_[static_cast<int>(e)];
-  return index < 0 ? kNoScript : scripts_[layout_->slot[static_cast<size_t>(index)]];
+  return index < 0 ? kNoScript : ScriptAtSlot(layout_->slot[static_cast<size_t>(index)]);
 }
 
 const ScriptText& TQSElement::ScriptOf(PropId id) const {
   int i = layout_->IndexOf(id);
   if (i < 0 || layout_->store[static_cast<size_t>(i)] != Layout::Where::Script) return kNoScript;
-  return scripts_[layout_->slot[static_cast<size_t>(i)]];
+  return ScriptAtSlot(layout_->slot[static_cast<size_t>(i)]);
+}
+
+const ScriptText& TQSElement::ScriptAtSlot(size_t slot) const {
+  const auto& s = scripts_[slot];
+  return s ? *s : kNoScript;
 }
 
 ScriptText* TQSElement::MutableScript(int index) {
-  return &scripts_[layout_->slot[static_cast<size_t>(index)]];
+  auto& s = scripts_[layout_->slot[static_cast<size_t>(index)]];
+  if (!s) s = std::make_unique<ScriptText>();
+  return s.get();
 }
 
 void TQSElement::AddPendingReference(std::string name, uint32_t key) {
@@ -357,7 +364,7 @@ Variant TQSElement::ReadProp(int index) const {
     case Layout::Where::Text:
       return Variant::String(texts_[slot]);
     case Layout::Where::Script:
-      return Variant::String(scripts_[slot].raw);
+      return Variant::String(ScriptAtSlot(slot).raw);
     case Layout::Where::Base:
       break;
   }
@@ -393,6 +400,7 @@ void TQSElement::WriteProp(int index, const Variant& v) {
       Store(index, v);
       return;
     case Layout::Where::Script: {
+      if (v.raw_string().empty() && ScriptAtSlot(layout_->slot[i]).raw.empty()) return;
       ScriptText& s = *MutableScript(index);
       s.raw = v.raw_string();
       ElementTree* t = Tree();

@@ -180,6 +180,10 @@ class TQSElement {
   virtual void AfterLoad();
   virtual void LoadImages();
   virtual void ReloadImages();
+  // Script attributes by upper-case name (element_attrs.cpp): false when the
+  // element does not handle the name.
+  virtual bool GetAttr(std::string_view name, Variant& out);
+  virtual bool SetAttr(std::string_view name, const Variant& value);
 
   // --- non-virtual operations
   // names: empty for everything, else upper-case names enclosed by ";"
@@ -241,6 +245,7 @@ class TQSElement {
   void RecordLoaded(int index);
   void WidenUp();
   ScriptText* MutableScript(int index);
+  const ScriptText& ScriptAtSlot(size_t slot) const;
 
   const ClassDef* class_;
   const Layout* layout_;
@@ -276,7 +281,7 @@ class TQSElement {
   };
   std::vector<Num> nums_;
   std::vector<std::string> texts_;
-  std::vector<ScriptText> scripts_;
+  std::vector<std::unique_ptr<ScriptText>> scripts_;  // most stay empty: allocated when set
 
   TVarList vars_;
   TVarList loadedVars_;
