@@ -1,0 +1,111 @@
+#include "render/images.h"
+
+#include <algorithm>
+
+#include "platform/log.h"
+#include "render/gl_texture.h"
+
+namespace qs {
+
+TGfxImage::~TGfxImage() { ReleaseTextures(); }
+
+void TGfxImage::ReleaseTextures() {
+  if (!textures_.empty() && device_.MakeCurrent())
+    for (unsigned& t : textures_) DeleteTexture(t);
+  textures_.clear();
+}
+
+bool TGfxImage::LoadFromBitmap(const uint32_t* pixels, int width, int height, int patternWidth,
+                               int patternHeight, int patternCount) {
+  ReleaseTextures();
+  patternWidth_ = std::max(patternWidth, 0);
+  patternHeight_ = std::max(patternHeight, 0);
+  visibleWidth_ = patternWidth_;
+  visibleHeight_ = patternHeight_;
+  patternCount_ = 0;
+  if (!pixels || width <= 0 || height <= 0 || patternWidth <= 0 || patternHeight <= 0 ||
+      patternWidth > width || patternHeight > height) {
+    log::Warn("Image \"", name_, "\": no frame of ", patternWidth, " x ", patternHeight,
+              " fits in ", width, " x ", height);
+    return false;
+  }
+  if (!device_.Initialized() || !device_.MakeCurrent()) {
+    log::Warn("Image \"", name_, "\": no graphics device to load it on");
+    return false;
+  }
+  if (patternWidth > device_.MaxTextureSize() || patternHeight > device_.MaxTextureSize()) {
+    log::Warn("Image \"", name_, "\": frames of ", patternWidth, " x ", patternHeight,
+              " exceed the largest texture");
+    return false;
+  }
+  const int columns = width / patternWidth;
+  const int available = columns * (height / patternHeight);
+  const int count = (patternCount <= 0 || patternCount > available) ? available : patternCount;
+  framesPerTexture_ = std::max(1, device_.MaxTextureLayers());
+  for (int first = 0; first < count; first += framesPerTexture_) {
+    const int layers = std::min(framesPerTexture_, count - first);
+    unsigned t = CreateArrayTexture(patternWidth, patternHeight, layers);
+    if (!t) {
+      ReleaseTextures();
+      return false;
+    }
+    textures_.push_back(t);
+    for (int i = 0; i < layers; ++i) {
+      const int frame = first + i;
+      const int fx = (frame % columns) * patternWidth;
+      const int fy = (frame / columns) * patternHeight;
+      if (!WriteLayer(t, i, 0, 0, patternWidth, patternHeight,
+                      pixels + static_cast<size_t>(fy) * width + fx, width)) {
+        log::Warn("Image \"", name_, "\": frame ", frame, " cannot be uploaded");
+        ReleaseTextures();
+        return false;
+      }
+    }
+  }
+  patternCount_ = count;
+  return true;
+}
+
+void TGfxImage::SetVisibleSize(int width, int height) {
+  visibleWidth_ = std::clamp(width, 0, patternWidth_);
+  visibleHeight_ = std::clamp(height, 0, patternHeight_);
+}
+
+bool TGfxImage::FrameTexture(int frame, TFrameRef& out) const {
+  if (textures_.empty() || frame < 0 || frame >= patternCount_) return false;
+  out.texture = textures_[frame / framesPerTexture_];
+  out.layer = frame % framesPerTexture_;
+  out.uMax = static_cast<float>(visibleWidth_) / patternWidth_;
+  out.vMax = static_cast<float>(visibleHeight_) / patternHeight_;
+  return true;
+}
+
+TGfxImages::TGfxImages(TGfxDevice& device) : device_(device) { device_.Subscribe(this); }
+
+TGfxImages::~TGfxImages() {
+  items_.clear();
+  device_.Unsubscribe(this);
+}
+
+TGfxImage* TGfxImages::Add(std::string name) {
+  items_.push_back(std::make_unique<TGfxImage>(device_, std::move(name)));
+  return items_.back().get();
+}
+
+TGfxImage* TGfxImages::Find(std::string_view name) const {
+  for (const auto& i : items_)
+    if (i->Name() == name) return i.get();
+  return nullptr;
+}
+
+void TGfxImages::Remove(const TGfxImage* image) {
+  std::erase_if(items_, [image](const auto& i) { return i.get() == image; });
+}
+
+void TGfxImages::Clear() { items_.clear(); }
+
+void TGfxImages::DeviceRelease() {
+  for (auto& i : items_) i->ReleaseTextures();
+}
+
+}  // namespace qs
