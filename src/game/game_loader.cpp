@@ -76,12 +76,15 @@ LoadedGame LoadGame(const GameLocation& location) {
     g.root = std::make_unique<TQSDB>(StandardClasses());
   }
 
-  g.unicode = LoadUnicode(folder);
   g.language = std::make_unique<LanguageTables>(folder);
-  g.language->OpenLanguage(TextProperty(*g.root, "Lang"));
-  g.language->OpenDefaultLanguage(TextProperty(*g.root, "DefLang"));
-  if (g.unicode) g.language->OpenUnicodeTable();
-
+  if (g.description_found) {
+    // Language files open when the description sets Lang or DefLang; an
+    // empty game has neither, nor the unicode side files.
+    if (std::string lang = TextProperty(*g.root, "Lang"); !lang.empty()) g.language->OpenLanguage(lang);
+    if (std::string def = TextProperty(*g.root, "DefLang"); !def.empty()) g.language->OpenDefaultLanguage(def);
+    g.unicode = LoadUnicode(folder);
+    if (g.unicode) g.language->OpenUnicodeTable();
+  }
   g.title = g.language->Translate("Title", g.unicode.has_value());
   if (g.title.empty()) g.title = g.root->Id();
   g.initial_screen = g.root->FindByKey(g.root->InitScreen());

@@ -8,11 +8,12 @@
 namespace qs {
 namespace {
 
-std::string SmallGame() {
+std::string SmallGame(const char* lang = "") {
   using test::Rec;
   return Rec("TQSDB")
       .Set("Key", 1)
       .Set("Id", "Demo")
+      .Set("Lang", lang)
       .Set("InitScreen", 3)
       .Child(Rec("TQSScreen").Set("Key", 2).Set("Id", "MENU").Child(Rec("TQSImage").Set("Key", 4)))
       .Child(Rec("TQSScreen").Set("Key", 3).Set("Id", "GAME"))
@@ -41,15 +42,26 @@ TEST(GameLoader, LoadsTheDescriptionAndTheSideFiles) {
 
 TEST(GameLoader, TitleComesFromTheLanguageTable) {
   test::TempDir dir;
-  dir.Write("g.qsf", SmallGame());
   dir.Write("eng.lng", "[Default]\nTitle=The Demo\n");
-  LoadedGame g = LoadGame(GameLocation{dir.path(), "g.qsf"});
-  EXPECT_EQ(g.title, "The Demo");
+  struct Case {
+    const char* lang;
+    const char* title;
+  } const cases[] = {
+      {"", "Demo"},                // no language file set: the Id
+      {"eng.lng", "The Demo"},
+      {"fra.lng", "The Demo"},     // missing: the first fallback that exists
+  };
+  for (const auto& c : cases) {
+    dir.Write("g.qsf", SmallGame(c.lang));
+    EXPECT_EQ(LoadGame(GameLocation{dir.path(), "g.qsf"}).title, c.title) << c.lang;
+  }
 }
 
 TEST(GameLoader, MissingPiecesSwitchTheirFeatureOff) {
   test::TempDir dir;
   dir.Write("fsdata/logo_a.png", "x");  // one logo is not enough
+  dir.Write("eng.lng", "[Default]\nTitle=Unused\n");
+  dir.Write("unicode/unicode.fnt", "0\nFace\n");
   struct Case {
     const char* description;
   } const cases[] = {{""}, {"absent.qsf"}};
@@ -62,6 +74,7 @@ TEST(GameLoader, MissingPiecesSwitchTheirFeatureOff) {
     EXPECT_EQ(g.initial_screen, nullptr);
     EXPECT_EQ(g.vendor_url1, "");
     EXPECT_FALSE(g.show_vendor_logo);
+    EXPECT_FALSE(g.unicode);  // an empty game stops before the side files
   }
 }
 
@@ -78,7 +91,8 @@ TEST(GameLoader, DamagedDescriptionLoadsWhatItCan) {
 
 TEST(GameLoader, UnicodeSideFiles) {
   test::TempDir dir;
-  dir.Write("g.qsf", SmallGame());
+  dir.Write("g.qsf", SmallGame("eng.lng"));
+  dir.Write("eng.lng", "[Default]\nOther=1\n");
   dir.Write("Unicode/Unicode.fnt", "3\r\n41 17\r\n430 432\r\n41 434\r\nArial Unicode\r\n");
   dir.Write("Unicode/unicode.ttf", "font");
   dir.Write("Unicode/UNICODE.LNG", "[Default]\nTitle=Uni\n");
@@ -91,7 +105,7 @@ TEST(GameLoader, UnicodeSideFiles) {
   EXPECT_EQ(g.unicode->font.glyphs[0x41].glyph, 2);  // the later line wins
   EXPECT_EQ(g.unicode->font.glyphs[0x41].width, 255);
   EXPECT_EQ(g.unicode->font.glyphs[0x430].width, 254);
-  EXPECT_EQ(g.title, "Uni");
+  EXPECT_EQ(g.title, "Uni");  // the unicode table is consulted first
 }
 
 TEST(UnicodeFont, LimitsEndTheReading) {
