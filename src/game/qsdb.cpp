@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "model/element_tree.h"
+#include "model/engine_state.h"
 
 namespace qs {
 
@@ -23,7 +24,30 @@ void ClearInitDone(TQSElement& e) {
 
 }  // namespace
 
-TQSDB::TQSDB(const ClassRegistry& registry) : TQSElement(*FindClassSchema("TQSDB"), &registry) {}
+TQSDB::TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder)
+    : TQSElement(*FindClassSchema("TQSDB"), &registry),
+      gameFolder_(std::move(gameFolder)),
+      userFolder_(gameFolder_),
+      ownState_(std::make_unique<EngineState>()),
+      language_(std::make_unique<LanguageTables>(gameFolder_)),
+      sprites_(std::make_unique<SpritePool>()) {
+  Tree()->engine = ownState_.get();
+  Tree()->translate = [this](std::string_view name) { return Translate(name); };
+}
+
+TQSDB::~TQSDB() {
+  ElementTree* t = Tree();
+  t->translate = nullptr;
+  if (t->engine == ownState_.get()) t->engine = nullptr;
+}
+
+EngineState& TQSDB::Engine() const { return Tree()->engine ? *Tree()->engine : *ownState_; }
+
+void TQSDB::SetGameFolder(std::filesystem::path folder) {
+  gameFolder_ = std::move(folder);
+  userFolder_ = gameFolder_;
+  language_ = std::make_unique<LanguageTables>(gameFolder_);
+}
 
 int32_t TQSDB::CurKey() const { return Tree()->curKey; }
 
@@ -33,18 +57,24 @@ TQSElement* TQSDB::FindScreen(std::string_view name) const {
   return nullptr;
 }
 
-Variant TQSDB::ReadProp(int index) const {
-  if (IdAt(index) == PropId::CurKey) return Variant::Int64(Tree()->curKey);
-  return TQSElement::ReadProp(index);
+std::string TQSDB::Translate(std::string_view name) const {
+  return language_->Translate(name, Engine().script.unicodeMode);
 }
 
-void TQSDB::WriteProp(int index, const Variant& v) {
-  if (IdAt(index) == PropId::CurKey) {
-    Tree()->curKey = static_cast<int32_t>(v.raw_int());
-    TakeSnapshot(";CURKEY;");
-    return;
+void TQSDB::RunGameEvent(PropId event, std::string_view procedure) {
+  RunScript(ScriptOf(event), procedure, nullptr);
+}
+
+void TQSDB::KeyDown(int32_t code) {
+  Engine().lastKey = code;
+  RunGameEvent(PropId::exKeyDown, "key_Down");
+}
+
+void TQSDB::TypeCheatCharacter(char c) {
+  for (std::string& code : typed_.Type(c, Cheats())) {
+    cheat_ = std::move(code);
+    RunGameEvent(PropId::exCheat, "Cheat");
   }
-  TQSElement::WriteProp(index, v);
 }
 
 void TQSDB::Process() { RunEvent(EventSlot::Process, "Process", nullptr); }

@@ -1,18 +1,32 @@
 // TQSDB: the game root. It owns the tree, the key table and the game-wide
-// settings, and runs the game-level events.
+// settings (user-data folder, state file, settings file, language and sound
+// tables, cheats, sprite pool), and runs the game-level events.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <string_view>
 
+#include "game/cheat_detector.h"
+#include "game/language.h"
+#include "game/sprite_pool.h"
 #include "model/element.h"
+#include "platform/ini_file.h"
 
 namespace qs {
 
 class ClassRegistry;
+struct EngineState;
 
 class TQSDB : public TQSElement {
  public:
-  explicit TQSDB(const ClassRegistry& registry);
+  // The game folder is where the game's own files are found (the current
+  // directory of the original player); the root starts with "." and its own
+  // engine state until an engine attaches its shared one.
+  explicit TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder = ".");
+  ~TQSDB() override;
 
   int32_t CurKey() const;
   // The first screen (child of the root) whose Id matches, ignoring case.
@@ -28,6 +42,40 @@ class TQSDB : public TQSElement {
   int32_t LastRSVersion() const { return static_cast<int32_t>(IntOf(PropId::LastRSVersion)); }
   const std::string& Cheats() const { return TextOf(PropId::Cheats); }
 
+  // --- where files live; set before the description is loaded
+  const std::filesystem::path& GameFolder() const { return gameFolder_; }
+  void SetGameFolder(std::filesystem::path folder);
+  // The player's --data-dir: replaces the per-game folder under the
+  // application-data folder.
+  void SetDataDirOverride(std::filesystem::path dir) { dataDirOverride_ = std::move(dir); }
+  // Known once FileRS has been set; the game folder before that.
+  const std::filesystem::path& UserFolder() const { return userFolder_; }
+
+  // --- what the setters opened
+  EngineState& Engine() const;
+  LanguageTables& Language() { return *language_; }
+  // The settings file; null before IniFile names one.
+  IniFile* Settings() { return settings_.get(); }
+  // The sound table; null when SoundFile names no readable file.
+  const IniFile* SoundTable() const { return soundTable_.get(); }
+  // The state file, open for reading and writing; null when there is none.
+  std::fstream* StateFile() { return stateFile_.get(); }
+  const std::filesystem::path& StateFilePath() const { return stateFilePath_; }
+  SpritePool& Sprites() { return *sprites_; }
+
+  // The language lookup of "Section.Key" (or "Key" in section Default), in
+  // unicode mode with wide characters as three-byte escapes.
+  std::string Translate(std::string_view name) const;
+
+  // --- keyboard
+  // Any key: it becomes the last key and the root's exKeyDown runs.
+  void KeyDown(int32_t code);
+  // A character typed while no text element has the focus: cheat
+  // detection over the last ten characters; every recognised code runs
+  // exCheat with CHEAT holding it.
+  void TypeCheatCharacter(char c);
+  const std::string& RecognisedCheat() const { return cheat_; }
+
   // Only the root's own exProcess: the tree below is processed through the
   // current screen.
   void Process() override;
@@ -38,9 +86,34 @@ class TQSDB : public TQSElement {
   // Re-initialisation: init-done cleared over the tree, then the InitPr pass.
   void InitPr() override;
 
+  // The root's names (VOLMUZ, CHEAT, FULLSCREEN ...) after the base names.
+  bool GetAttr(std::string_view name, Variant& out) override;
+  bool SetAttr(std::string_view name, const Variant& value) override;
+
  protected:
   Variant ReadProp(int index) const override;
   void WriteProp(int index, const Variant& value) override;
+
+ private:
+  void OpenStateFile(std::string_view fileRS);
+  void OpenSettings(std::string_view name);
+  void OpenSoundTable(std::string_view name);
+  void UpdateErrorLog();
+  // Runs a game event script of the root with SELF = the root.
+  void RunGameEvent(PropId event, std::string_view procedure);
+
+  std::filesystem::path gameFolder_;
+  std::filesystem::path dataDirOverride_;
+  std::filesystem::path userFolder_;
+  std::unique_ptr<EngineState> ownState_;  // used until an engine attaches
+  std::unique_ptr<LanguageTables> language_;
+  std::unique_ptr<IniFile> settings_;
+  std::unique_ptr<IniFile> soundTable_;
+  std::unique_ptr<std::fstream> stateFile_;
+  std::filesystem::path stateFilePath_;
+  std::unique_ptr<SpritePool> sprites_;
+  CheatDetector typed_;
+  std::string cheat_;
 };
 
 }  // namespace qs

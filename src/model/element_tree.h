@@ -5,6 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/handles.h"
@@ -13,6 +16,7 @@ namespace qs {
 
 class ClassRegistry;
 class EventRunner;
+struct EngineState;
 class TQSElement;
 
 class KeyTable {
@@ -42,6 +46,9 @@ struct ElementTree {
   int32_t curKey = 0;
   const ClassRegistry* registry;
   EventRunner* events = nullptr;  // none: event scripts are stored but never run
+  EngineState* engine = nullptr;  // the process-wide values attributes read
+  // The root's language lookup of "Section.Key" names; empty text without one.
+  std::function<std::string(std::string_view)> translate;
 };
 
 }  // namespace qs

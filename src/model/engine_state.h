@@ -1,0 +1,73 @@
+// The process-wide values that scripts see through element attributes: the
+// running script's SELF and previous element, the current screen, mouse and
+// key state, image-loading counters, the player's settings and the window
+// facts. One object per engine; the frame loop, input dispatch, screen
+// switching and the root write it, attributes read it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "script/script_host.h"
+
+namespace qs {
+
+// The window side of the settings, implemented by the player.
+class DisplayControl {
+ public:
+  virtual ~DisplayControl() = default;
+  // Full screen: borderless and topmost. Windowed: a bordered window sized to
+  // the canvas and centred on the desktop.
+  virtual void ApplyDisplayMode(bool fullScreen) = 0;
+  // The platform's arrow cursor when on; no cursor otherwise (games draw
+  // their own).
+  virtual void ShowSystemCursor(bool on) = 0;
+};
+
+struct EngineState {
+  // Shared by every interpreter: host, strict lookup, unicode mode,
+  // procedure name, error log.
+  ScriptContext script;
+
+  // Elements are kept as handles (0: none), so a destroyed element is never
+  // reached through them.
+  uint32_t self = 0;           // SELF of the running script
+  uint32_t previous = 0;       // PREEXQSE: SELF when the running script started
+  uint32_t currentScreen = 0;
+  uint32_t cursorElement = 0;  // drawn in place of the mouse cursor
+  uint32_t underCursor = 0;    // result of the last hit test
+
+  int32_t mouseX = 0, mouseY = 0;
+  int32_t mouseDX = 0, mouseDY = 0;  // movement of the last mouse move
+  bool buttonDown = false;
+  bool rightButtonDown = false;  // the last button down was the right one
+  int32_t lastKey = 0;           // key code or typed character code
+
+  // Screen switch with loading screen.
+  int32_t imagesToLoad = 0;
+  int32_t imagesLoaded = 0;
+
+  // "website.url", "play.url" and the vendor logo images.
+  std::string vendorUrl1;
+  std::string vendorUrl2;
+  bool showVendorLogo = false;
+
+  // The player's settings (section "Def" of the settings file).
+  int32_t soundVolume = 100;
+  int32_t musicVolume = 50;
+  bool fullScreen = true;  // the selection; the switch follows in the next tick
+  bool systemCursor = false;
+
+  // Window facts.
+  bool smallDesktop = false;  // windowed mode impossible: full screen forced
+  bool testMode = false;      // windowed forced
+  int32_t desktopWidth = 1024;
+
+  DisplayControl* display = nullptr;
+  // Gives the first playing music stream the new music volume; false when no
+  // stream plays (or there is no sound).
+  std::function<bool(int32_t volume)> musicVolumeChanged;
+};
+
+}  // namespace qs
