@@ -8,5 +8,6 @@ namespace qs::tool {
 
 void AddDescriptionCommands(CLI::App& app, int& status);  // dump, build
 void AddScriptCommand(CLI::App& app, int& status);        // script
+void AddStoreCommand(CLI::App& app, int& status);         // store list|extract|pack
 
 }  // namespace qs::tool

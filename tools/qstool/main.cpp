@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   int status = 0;
   qs::tool::AddDescriptionCommands(app, status);
   qs::tool::AddScriptCommand(app, status);
+  qs::tool::AddStoreCommand(app, status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
