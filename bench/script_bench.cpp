@@ -74,7 +74,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       std::string name = r.benchmark_name();
-      double ns = r.GetAdjustedRealTime();
+      double ns = r.GetAdjustedCPUTime();
       if (name.rfind("ours/", 0) == 0) g_ours[name.substr(5)] = ns;
       if (name.rfind("lua/", 0) == 0) g_lua[name.substr(4)] = ns;
     }

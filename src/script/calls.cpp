@@ -10,9 +10,22 @@ namespace qs {
 
 bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args,
                                 Variant& out) {
-  TVarList list;
-  std::vector<int> sources;
-  sources.reserve(args.ranges.size());
+  // Argument lists are reused by call depth (natives can run scripts that
+  // call natives), so a call allocates nothing once the lists have grown.
+  auto depth = static_cast<size_t>(nativeDepth_);
+  if (argLists_.size() <= depth) {
+    argLists_.emplace_back();
+    argSources_.emplace_back();
+  }
+  TVarList& list = argLists_[depth];
+  std::vector<int>& sources = argSources_[depth];
+  list.Clear();
+  sources.clear();
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(nativeDepth_);  // arguments may call natives themselves
   for (size_t i = 0; i < args.ranges.size(); ++i) {
     auto [first, last] = args.ranges[i];
     Variant v;
@@ -20,8 +33,7 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
       ExprError("Invalid expression in function params: " + p.Readable(first, last), 7);
       return false;
     }
-    const std::string& joined = args.joined[i];
-    int index = IsValidVarName(joined) ? vars_.IndexOf(joined) : -1;
+    int index = args.isName[i] ? vars_.IndexOf(args.joined[i]) : -1;
     sources.push_back(index);
     list.Append(TVarItem{index >= 0 ? "VAR" : "VALUE", std::move(v)});
   }
@@ -88,9 +100,8 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
   vars_ = std::move(saved);
   if (!ok) return false;
   for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& joined = argList.joined[i];
-    if (!IsValidVarName(joined)) continue;
-    int index = vars_.IndexOf(joined);
+    if (!argList.isName[i]) continue;
+    int index = vars_.IndexOf(argList.joined[i]);
     const Variant* value = final.Find(proc.Params[i]);
     if (index >= 0 && value) vars_.Item(index).Value = *value;
   }

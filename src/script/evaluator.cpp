@@ -130,7 +130,7 @@ class TQSInterpreter::Evaluator {
     NativeFn fn = nullptr;
     bool call = Cur() == Tok::LParen;
     if (!call) {
-      proc = in_.FindProc(name);
+      proc = in_.ProcAt(p_, pos_ - 1);
       if (proc < 0) fn = in_.FunctionAt(p_, pos_ - 1);
       call = proc >= 0 || fn != nullptr;
     }
@@ -138,7 +138,7 @@ class TQSInterpreter::Evaluator {
       Call(pos_ - 1, name, proc, fn, out);
       return;
     }
-    ReadVariable(name, out);
+    ReadVariable(pos_ - 1, name, out);
   }
 
   void Call(int nameToken, std::string_view name, int proc, NativeFn fn, Variant& out) {
@@ -153,7 +153,7 @@ class TQSInterpreter::Evaluator {
       }
       args = &p_.Split(open + 1, close);
       pos_ = close + 1;
-      proc = in_.FindProc(name);
+      proc = in_.ProcAt(p_, nameToken);
       if (proc < 0) fn = in_.FunctionAt(p_, nameToken);
     }
     if (!in_.Enter(p_, first_, last_)) return;
@@ -176,7 +176,18 @@ class TQSInterpreter::Evaluator {
     if (!ok && !Failed()) Fail(fallback + std::string(name), 7);
   }
 
-  void ReadVariable(std::string_view name, Variant& out) {
+  void ReadVariable(int token, std::string_view name, Variant& out) {
+    if (Cur() != Tok::LBracket) {
+      // The common case: a plain variable of the own list.
+      if (const Variant* v = in_.VarAt(p_, token)) {
+        if (in_.vars_.HasArray(name)) {
+          Fail("Array with same name exist : " + std::string(name), 24);
+          return;
+        }
+        out = *v;
+        return;
+      }
+    }
     std::string arrayIndex, stringIndex;
     bool hasArray = false, hasString = false;
     if (Cur() == Tok::LBracket) {

@@ -25,7 +25,10 @@ uint64_t g_functionGenerations = 0;
 TQSInterpreter::TQSInterpreter(ScriptContext* context)
     : ownContext_(context ? nullptr : std::make_unique<ScriptContext>()),
       context_(context ? context : ownContext_.get()),
-      functionGeneration_(++g_functionGenerations) {}
+      functionGeneration_(++g_functionGenerations),
+      procGeneration_(++g_functionGenerations) {}
+
+void TQSInterpreter::ProceduresChanged() { procGeneration_ = ++g_functionGenerations; }
 
 TQSInterpreter::~TQSInterpreter() = default;
 
@@ -111,6 +114,24 @@ NativeFn TQSInterpreter::FunctionAt(const Program& p, int token) const {
     t.nativeGeneration = functionGeneration_;
   }
   return reinterpret_cast<NativeFn>(t.native);
+}
+
+int TQSInterpreter::ProcAt(const Program& p, int token) const {
+  if (procs_.empty()) return -1;
+  const Token& t = p.At(token);
+  if (t.procGeneration != procGeneration_) {
+    t.proc = FindProc(p.Text(token));
+    t.procGeneration = procGeneration_;
+  }
+  return t.proc;
+}
+
+Variant* TQSInterpreter::VarAt(const Program& p, int token) {
+  const Token& t = p.At(token);
+  std::string_view name = p.Text(token);
+  if (t.slot >= 0 && t.slot < vars_.Count() && vars_.Item(t.slot).Name == name) return &vars_.Item(t.slot).Value;
+  t.slot = vars_.IndexOf(name);
+  return t.slot >= 0 ? &vars_.Item(t.slot).Value : nullptr;
 }
 
 int TQSInterpreter::FindProc(std::string_view name) const {

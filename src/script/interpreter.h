@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -144,8 +145,12 @@ class TQSInterpreter {
                         size_t length, size_t& at);
   bool CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args, Variant& out);
   bool CallProcedure(const TProcItem& proc, const Program& p, const ArgList& args, Variant& out);
-  // FindFunction through the identifier token's cache.
+  // FindFunction, FindProc and the own variable of an identifier token,
+  // through the token's caches.
   NativeFn FunctionAt(const Program& p, int token) const;
+  int ProcAt(const Program& p, int token) const;
+  Variant* VarAt(const Program& p, int token);
+  void ProceduresChanged();
   std::string Translated(const Variant& v) const;
 
   // Names (names.cpp)
@@ -174,6 +179,7 @@ class TQSInterpreter {
   std::vector<std::pair<std::string, NativeFn>> functions_;
   std::unordered_map<std::string, size_t, TextHash, std::equal_to<>> functionIndex_;
   uint64_t functionGeneration_;  // unique per interpreter and table change
+  uint64_t procGeneration_;
   std::vector<std::shared_ptr<const TProcItem>> procs_;
   std::string lastSource_;
   std::shared_ptr<const Program> lastCompiled_;
@@ -188,6 +194,9 @@ class TQSInterpreter {
   int exprFirst_ = 0;
   int exprLast_ = 0;
   int runs_ = 0;     // entry operations in progress (Exec nests them)
+  int nativeDepth_ = 0;
+  std::deque<TVarList> argLists_;
+  std::deque<std::vector<int>> argSources_;
 };
 
 }  // namespace qs

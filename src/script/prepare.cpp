@@ -76,6 +76,7 @@ void TQSInterpreter::PrepareHeader(const Program& p, int first, int last, const 
   item.Body = std::make_shared<const Program>(body ? std::string(body->CompiledRange(bodyFirst, bodyLast))
                                                    : std::string());
   procs_.push_back(std::make_shared<const TProcItem>(std::move(item)));
+  ProceduresChanged();
 }
 
 void TQSInterpreter::PrepareFile(const Program& p, int first, int last, bool include, std::string& body,
@@ -144,6 +145,7 @@ std::string TQSInterpreter::Prepare(const Program& src, int depth) {
 std::string TQSInterpreter::PrepareText(std::string_view source) {
   ClearError();
   procs_.clear();
+  ProceduresChanged();
   std::shared_ptr<const Program> src = IsCompiled(source) ? ProgramFor(source) : CompileCached(source);
   return Prepare(*src, 0);
 }
@@ -160,6 +162,7 @@ bool TQSInterpreter::RunPrepared(std::string_view compiled) {
   int outerDepth = blockDepth_;
   ClearError();
   procs_.clear();
+  ProceduresChanged();
   bool ok = RunBody(ProgramFor(compiled));
   if (runs_ > 0) blockDepth_ = outerDepth;  // a run nested by "Exec" leaves the caller's depth alone
   return ok;

@@ -97,11 +97,15 @@ std::string_view Program::CompiledRange(int first, int last) const {
 }
 
 const ArgList& Program::Split(int first, int last) const {
-  ArgList& list = splits_[first];
+  if (splits_.empty()) splits_.resize(tokens_.size() + 1);
+  std::unique_ptr<ArgList>& slot = splits_[static_cast<size_t>(first)];
+  if (!slot) slot = std::make_unique<ArgList>();
+  ArgList& list = *slot;
   if (list.last == last) return list;
   list.last = last;
   list.ranges.clear();
   list.joined.clear();
+  list.isName.clear();
   if (first < last) {
     int depth = 0, start = first;
     for (int i = first; i < last; ++i) {
@@ -116,7 +120,10 @@ const ArgList& Program::Split(int first, int last) const {
     // One part per line: a trailing comma leaves no further line.
     if (start < last || list.ranges.empty()) list.ranges.emplace_back(start, last);
   }
-  for (const auto& [a, b] : list.ranges) list.joined.push_back(Joined(a, b));
+  for (const auto& [a, b] : list.ranges) {
+    list.joined.push_back(Joined(a, b));
+    list.isName.push_back(IsValidVarName(list.joined.back()));
+  }
   return list;
 }
 

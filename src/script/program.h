@@ -3,14 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "script/tokens.h"
 #include "script/variant.h"
+#include "script/varlist.h"
 
 namespace qs {
 
@@ -24,6 +25,13 @@ struct Token {
   // of the given generation (see TQSInterpreter::FindFunction).
   mutable const void* native = nullptr;
   mutable uint64_t nativeGeneration = 0;
+  // For identifiers: the script procedure of this name in the procedure
+  // table of the given generation (-1: none).
+  mutable int32_t proc = -1;
+  mutable uint64_t procGeneration = 0;
+  // For identifiers: where the variable of this name was last found in a
+  // variable list (checked by name before use).
+  mutable int32_t slot = -1;
 };
 
 // Token ranges split at "," outside parentheses (argument lists, CASE
@@ -32,6 +40,7 @@ struct ArgList {
   int last = -1;
   std::vector<std::pair<int, int>> ranges;
   std::vector<std::string> joined;
+  std::vector<bool> isName;  // the joined text is a valid variable name
 };
 
 // What a literal token reads as.
@@ -79,7 +88,7 @@ class Program {
   std::vector<Variant> literals_;
   std::vector<LiteralState> literalStates_;
   mutable std::vector<StatementEnd> statementCache_;
-  mutable std::unordered_map<int, ArgList> splits_;
+  mutable std::vector<std::unique_ptr<ArgList>> splits_;
 };
 
 }  // namespace qs

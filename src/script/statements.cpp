@@ -176,6 +176,33 @@ void TQSInterpreter::RunStatement(const Program& p, int first, int last) {
 }
 
 void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
+  if (last - first > 2 && p.Code(first + 1) == Tok::Assign) {
+    // The common case: an existing plain variable gets a value.
+    Variant value;
+    if (!EvalRange(p, first + 2, last, value)) {
+      Error("Error in expression", p, first, last, 1);
+      return;
+    }
+    std::string_view plain = p.Text(first);
+    if (Variant* v = VarAt(p, first)) {
+      if (vars_.HasArray(plain)) {
+        Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
+        return;
+      }
+      *v = std::move(value);
+      return;
+    }
+    if (!IsValidVarName(plain)) {
+      Error("Invalid variable name: " + std::string(plain), p, first, last, 4);
+      return;
+    }
+    if (vars_.HasArray(plain)) {
+      Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
+      return;
+    }
+    Store(plain, value);
+    return;
+  }
   std::string name(p.Text(first));
   int pos = first + 1;
   std::string arrayIndex, stringIndex;
@@ -222,10 +249,13 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
     Error("Array with same name exist : " + name, p, first, last, 24);
     return;
   }
-  if (hasString)
+  if (hasString) {
     StoreCharAt(p, first, last, target, stringIndex, value);
-  else
+  } else if (Variant* v = hasArray ? nullptr : VarAt(p, first)) {
+    *v = std::move(value);
+  } else {
     Store(target, value);
+  }
 }
 
 void TQSInterpreter::StoreCharAt(const Program& p, int first, int last, const std::string& name,
@@ -342,7 +372,7 @@ void TQSInterpreter::RunFor(const Program& p, int first, int last) {
   std::string_view name = p.Text(first + 1);
   bool up = p.Code(to) == Tok::To;
   for (int64_t i = bounds[0]; up ? i <= bounds[1] : i >= bounds[1]; i += up ? 1 : -1) {
-    Variant* var = vars_.Find(name);
+    Variant* var = VarAt(p, first + 1);
     if (!var) {
       Error("Invalid variable name: " + std::string(name), p, first, last, 1);
       return;

@@ -49,6 +49,8 @@ TEST(Natives, ArgumentsAndCopyBack) {
       {"A := 4; K := TWICE( A )", "A", "Integer:8"},
       {"B[1] := 2; K := TWICE(B[1])", "B[1]", "Integer:4"},  // an array element is a variable too
       {"A := 'x'; TWICE(A)", "A", "String:xx"},               // a call as a statement
+      {"A := 1; K := TWICE(TWICE(A))", "K", "String:VALUE"},  // nested calls keep their own arguments
+      {"A := 1; K := TWICE(TWICE(A))", "A", "Integer:2"},
   };
   for (const auto& c : cases) {
     TQSInterpreter in;
