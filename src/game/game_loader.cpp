@@ -2,6 +2,7 @@
 
 #include "game/element_classes.h"
 #include "game/load_description.h"
+#include "model/interpreter_pool.h"
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "platform/log.h"
@@ -50,7 +51,7 @@ std::optional<UnicodeSideFiles> LoadUnicode(const std::filesystem::path& folder)
 
 size_t LoadedGame::ElementCount() const { return root ? CountElements(*root) : 0; }
 
-LoadedGame LoadGame(const GameLocation& location) {
+LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const std::filesystem::path& dataDir) {
   LoadedGame g;
   g.location = location;
   const auto& folder = location.folder;
@@ -69,11 +70,23 @@ LoadedGame LoadGame(const GameLocation& location) {
     // characters replaced.
     const std::string& d = location.description;
     g.store_name = (d.size() >= 4 ? d.substr(0, d.size() - 4) : std::string()) + ".qst";
-    g.root = LoadDescription(*bytes);
+    // The root's setters open the game's side files while it loads, so it
+    // knows its folder first.
+    g.root = std::make_unique<TQSDB>(StandardClasses(), folder);
+    g.root->SetDataDirOverride(dataDir);
+    if (pool) pool->Attach(g.root.get());
+    LoadDescription(*g.root, *bytes);
   } else {
     log::Warn("no game description found in ", folder.string(),
               location.description.empty() ? std::string() : " (looked for " + location.description + ")");
-    g.root = std::make_unique<TQSDB>(StandardClasses());
+    g.root = std::make_unique<TQSDB>(StandardClasses(), folder);
+    if (pool) pool->Attach(g.root.get());
+  }
+  if (pool) {
+    EngineState& st = pool->State();
+    st.vendorUrl1 = g.vendor_url1;
+    st.vendorUrl2 = g.vendor_url2;
+    st.showVendorLogo = g.show_vendor_logo;
   }
 
   g.language = std::make_unique<LanguageTables>(folder);
@@ -83,7 +96,11 @@ LoadedGame LoadGame(const GameLocation& location) {
     if (std::string lang = TextProperty(*g.root, "Lang"); !lang.empty()) g.language->OpenLanguage(lang);
     if (std::string def = TextProperty(*g.root, "DefLang"); !def.empty()) g.language->OpenDefaultLanguage(def);
     g.unicode = LoadUnicode(folder);
-    if (g.unicode) g.language->OpenUnicodeTable();
+    if (g.unicode) {
+      g.language->OpenUnicodeTable();
+      g.root->Language().OpenUnicodeTable();
+      g.root->Engine().script.unicodeMode = true;
+    }
   }
   g.title = g.language->Translate("Title", g.unicode.has_value());
   if (g.title.empty()) g.title = g.root->Id();

@@ -40,8 +40,13 @@ struct LoadedGame {
   size_t ElementCount() const;
 };
 
+class InterpreterPool;
+
 // Never fails: a missing or damaged description gives an empty or partial
-// game, as the player always did.
-LoadedGame LoadGame(const GameLocation& location);
+// game, as the player always did. With a pool, the root is attached to it
+// before loading (scripts are prepared as they are read, the vendor links
+// reach the engine state); dataDir is the player's --data-dir.
+LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool = nullptr,
+                    const std::filesystem::path& dataDir = {});
 
 }  // namespace qs

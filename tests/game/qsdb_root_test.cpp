@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+#include "game/game_loader.h"
 #include "support/script_game.h"
 #include "support/temp_dir.h"
 
@@ -250,6 +251,19 @@ TEST_F(Root, WithoutSaveErrNothingIsLogged) {
   Game g(Rec("TQSDB").Set("Id", "G").Set("exInit", "R := Q"), game.path());
   g.root->Init();
   EXPECT_FALSE(stdfs::exists(game.path() / "larkspire.err"));
+}
+
+TEST_F(Root, LoadingWithAPoolPreparesScriptsInTheGameFolder) {
+  game.Write("castle.qsf", Rec("TQSDB").Set("Id", "CASTLE").Set("FileRS", "%save.dat").Set("exInit", "N := 1").Bytes());
+  game.Write("website.url", "http://castle\r\n");
+  EngineState state;
+  InterpreterPool pool(state);
+  LoadedGame g = LoadGame({game.path(), "castle.qsf"}, &pool);
+  EXPECT_EQ(g.root->StateFilePath(), game.path() / "save.dat");
+  EXPECT_EQ(state.vendorUrl1, "http://castle");
+  g.root->Init();
+  EXPECT_NE(g.root->Vars().Find("N"), nullptr);
+  pool.Attach(nullptr);
 }
 
 }  // namespace
