@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
+#include "game/load_description.h"
 #include "model/byte_stream.h"
 #include "model/description_codec.h"
 #include "qstool/commands.h"
@@ -306,6 +309,28 @@ TEST(YamlWriter, TextsReadBackExactly) {
     EXPECT_EQ(text(n["list"][0]), t) << ToYaml(j);
     EXPECT_EQ(text(n["list"][1]["k"]), t) << ToYaml(j);
   }
+}
+
+// The example game is hand-written YAML: it must build, survive a dump and
+// load into the tree its scripts expect.
+TEST(DescriptionBuild, ExampleGameBuildsAndLoads) {
+  const char* data = std::getenv("QS_TEST_DATA");
+  if (!data) GTEST_SKIP() << "QS_TEST_DATA is not set";
+  auto yaml = std::filesystem::path(data) / ".." / ".." / "examples" / "demo" / "demo.yaml";
+  std::string bytes = codec::Write(RecordFromYaml(YAML::LoadFile(yaml.string())));
+  EXPECT_EQ(ThroughYaml(bytes), bytes);
+  std::unique_ptr<TQSDB> root = LoadDescription(bytes);
+  EXPECT_EQ(root->Id(), "Demo");
+  ASSERT_NE(root->FindByKey(root->InitScreen()), nullptr);
+  EXPECT_EQ(root->FindByKey(root->InitScreen())->Id(), "MENU");
+  std::vector<std::string> screens;
+  for (const TQSElement* c : root->Children()) screens.push_back(c->Id());
+  EXPECT_EQ(screens, (std::vector<std::string>{"MENU", "GAME", "SPIN"}));
+  const TQSElement* spinner = root->FindScreen("GAME")->Children().back();
+  Variant anim;
+  ASSERT_TRUE(spinner->GetProperty("obAnim", anim));
+  ASSERT_NE(root->FindByKey(static_cast<int32_t>(anim.raw_int())), nullptr);
+  EXPECT_EQ(root->FindByKey(static_cast<int32_t>(anim.raw_int()))->Class().name, "TQSAnim");
 }
 
 // --- the commands as a user runs them --------------------------------------
