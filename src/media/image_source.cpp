@@ -29,8 +29,13 @@ void MergeFromColourCompanion(TBitmap& mask, const TResources& res, const std::s
   mask = std::move(colour);
 }
 
+// White where opaque, black and transparent where not; an 8-bit mask's
+// alpha is its palette index.
 void Silhouette(TBitmap& b) {
-  for (size_t i = 0; i < b.Count(); ++i) b.pixels[i] = 0x01010101u * b.MaskValue(i);
+  for (size_t i = 0; i < b.Count(); ++i) {
+    const uint32_t a = b.bits == 8 ? b.MaskValue(i) : Alpha(b.pixels[i]);
+    b.pixels[i] = 0x01010101u * a;
+  }
   b.bits = 32;
   b.indices.clear();
 }

@@ -4,6 +4,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -133,4 +134,41 @@ std::string EncodeBmp8(const std::vector<uint8_t>& indices, int w, int h,
   return SaveSurface(s);
 }
 
+}  // namespace qs::test
+
+namespace qs::test {
+namespace {
+std::string TgaHeader(int type, int w, int h) {
+  std::string s(18, '\0');
+  s[2] = static_cast<char>(type);
+  s[12] = static_cast<char>(w & 0xFF);
+  s[13] = static_cast<char>(w >> 8);
+  s[14] = static_cast<char>(h & 0xFF);
+  s[15] = static_cast<char>(h >> 8);
+  s[16] = 32;
+  s[17] = 0x20;
+  return s;
+}
+void PutBgra(std::string& s, uint32_t c) {
+  s += {static_cast<char>(Blue(c)), static_cast<char>(Green(c)), static_cast<char>(Red(c)),
+        static_cast<char>(Alpha(c))};
+}
+}  // namespace
+
+std::string EncodeTga(const std::vector<uint32_t>& pixels, int w, int h) {
+  std::string s = TgaHeader(2, w, h);
+  for (uint32_t c : pixels) PutBgra(s, c);
+  return s;
+}
+
+std::string EncodeSolidTga(int w, int h, uint32_t colour) {
+  std::string s = TgaHeader(10, w, h);
+  for (size_t left = static_cast<size_t>(w) * h; left > 0;) {
+    const size_t n = std::min<size_t>(left, 128);
+    s.push_back(static_cast<char>(0x80 | (n - 1)));
+    PutBgra(s, colour);
+    left -= n;
+  }
+  return s;
+}
 }  // namespace qs::test

@@ -25,3 +25,10 @@ std::vector<uint32_t> GreyPalette();
 std::vector<uint32_t> Solid(int w, int h, uint32_t colour);
 
 }  // namespace qs::test
+
+namespace qs::test {
+// Uncompressed 32-bit top-down TGA.
+std::string EncodeTga(const std::vector<uint32_t>& pixels, int w, int h);
+// A run-length TGA of one colour, a few bytes for any size.
+std::string EncodeSolidTga(int w, int h, uint32_t colour);
+}  // namespace qs::test

@@ -1,0 +1,161 @@
+#include "media/image_cache.h"
+
+#include <limits>
+
+#include "media/image_source.h"
+#include "media/names.h"
+#include "platform/log.h"
+
+namespace qs {
+
+TOpaqueBox ComputeOpaqueBox(const TBitmap& b) {
+  const TOpaqueBox whole{0, 0, b.width - 1, b.height - 1};
+  if (b.bits != 32) return whole;
+  TOpaqueBox box{b.width, b.height, -1, -1};
+  for (int y = 0; y < b.height; ++y) {
+    const uint32_t* row = b.pixels.data() + static_cast<size_t>(y) * b.width;
+    for (int x = 0; x < b.width; ++x) {
+      if (Alpha(row[x]) == 0) continue;
+      box.left = std::min(box.left, x);
+      box.right = std::max(box.right, x);
+      box.top = std::min(box.top, y);
+      box.bottom = y;
+    }
+  }
+  return box.right < 0 ? whole : box;
+}
+
+TQSIm* TQSImageCache::Find(std::string_view key) const {
+  const auto it = byKey_.find(std::string(key));
+  return it == byKey_.end() ? nullptr : it->second;
+}
+
+TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep) {
+  std::string key = media::UpperName(name);
+  TQSIm* entry = Find(key);
+  if (!entry) {
+    entries_.push_back(std::make_unique<TQSIm>());
+    entry = entries_.back().get();
+    entry->key = key;
+    entry->keep = keep;
+    byKey_.emplace(key, entry);
+  }
+  // Markers: "*" silhouette, then "#" grey; only that order gives both.
+  bool silhouette = false, grey = false;
+  if (!key.empty() && key.front() == '*') {
+    key.erase(0, 1);
+    name.remove_prefix(1);
+    silhouette = true;
+  }
+  if (!key.empty() && key.front() == '#') {
+    key.erase(0, 1);
+    name.remove_prefix(1);
+    grey = true;
+  }
+  ++entry->useCount;
+  if (entry->texture || entry->failed) return entry;
+  if (!immediateLoad_ && !keep) {
+    if (entry->useCount == 1) ++requested_;
+    return entry;
+  }
+  LoadNow(*entry, name, key, silhouette, grey);
+  return entry;
+}
+
+void TQSImageCache::LoadNow(TQSIm& entry, std::string_view name, std::string_view storeName,
+                            bool silhouette, bool grey) {
+  ++loaded_;
+  std::string source(name);
+  TResourcePlace place = TResourcePlace::Loose;
+  if (!resources_.Exists(source, place)) {
+    source = storeName;
+    place = resources_.Exists(source, TResourcePlace::Store) ? TResourcePlace::Store
+                                                            : TResourcePlace::None;
+  }
+  if (place == TResourcePlace::None) {
+    log::Debug("Image \"", name, "\" not found");
+    entry.failed = true;
+    return;
+  }
+  const TFrameGrid grid = ReadFrameGrid(resources_, source, place);
+  const TBitmap bitmap = LoadSourceBitmap(resources_, source, place, {silhouette, grey});
+  entry.opaqueBox = ComputeOpaqueBox(bitmap);
+  TGfxImage* image = images_.Add(std::string(storeName));
+  const int patternWidth = bitmap.width / grid.columns;
+  const int patternHeight = bitmap.height / grid.rows;
+  if (bitmap.Empty() || !image->LoadFromBitmap(bitmap.pixels.data(), bitmap.width, bitmap.height,
+                                               patternWidth, patternHeight,
+                                               grid.columns * grid.rows)) {
+    images_.Remove(image);
+    entry.failed = true;
+  } else {
+    entry.texture = image;
+  }
+  entry.byteSize = static_cast<uint64_t>(bitmap.width) * static_cast<uint64_t>(bitmap.height) * 4;
+  runningTotal_ += entry.byteSize;
+  entry.stamp = useClock_;
+  if (maxMem_ > kMinEvictionBudget &&
+      static_cast<double>(runningTotal_) / static_cast<double>(maxMem_) > 1.1)
+    EvictImages();
+  if (loadingScreen_ && onLoadProgress) onLoadProgress();
+}
+
+TGfxImage* TQSImageCache::GetImage(TQSIm* entry) {
+  if (!entry) return nullptr;
+  if (alwaysLoad_ && !entry->texture && !entry->failed) LoadImage(entry->key, entry->keep);
+  entry->stamp = useClock_;
+  return entry->texture;
+}
+
+void TQSImageCache::ResetImageUse() {
+  for (auto& e : entries_) e->useCount = 0;
+}
+
+void TQSImageCache::FreeTexture(TQSIm& entry) {
+  images_.Remove(entry.texture);
+  entry.texture = nullptr;
+}
+
+void TQSImageCache::ReleaseUnusedImages() {
+  for (auto& e : entries_)
+    if (e->useCount == 0 && !e->keep && e->texture) FreeTexture(*e);
+}
+
+void TQSImageCache::EvictImages() {
+  auto candidate = [](const TQSIm& e) { return e.texture && !e.keep; };
+  for (;;) {
+    uint32_t oldest = std::numeric_limits<uint32_t>::max();
+    uint64_t sum = 0;
+    bool any = false;
+    for (const auto& e : entries_) {
+      if (!candidate(*e)) continue;
+      any = true;
+      oldest = std::min(oldest, e->stamp);
+      sum += e->byteSize;
+    }
+    if (!any) return;
+    for (auto& e : entries_) {
+      if (!candidate(*e) || e->stamp != oldest) continue;
+      FreeTexture(*e);
+      sum -= e->byteSize;
+      if (static_cast<uint64_t>(maxMem_ > 0 ? maxMem_ : 0) > sum) {
+        runningTotal_ = sum;
+        return;
+      }
+    }
+  }
+}
+
+void TQSImageCache::ReloadTextures() {
+  runningTotal_ = 0;
+  const uint32_t clock = useClock_;
+  for (auto& e : entries_) {
+    if (!e->texture) continue;
+    FreeTexture(*e);
+    useClock_ = e->stamp;
+    LoadImage(e->key, false);
+  }
+  useClock_ = clock;
+}
+
+}  // namespace qs
