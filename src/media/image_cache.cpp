@@ -25,6 +25,11 @@ TOpaqueBox ComputeOpaqueBox(const TBitmap& b) {
   return box.right < 0 ? whole : box;
 }
 
+TQSImageCache::~TQSImageCache() {
+  for (auto& e : entries_)
+    if (e->texture) FreeTexture(*e);
+}
+
 TQSIm* TQSImageCache::Find(std::string_view key) const {
   const auto it = byKey_.find(std::string(key));
   return it == byKey_.end() ? nullptr : it->second;

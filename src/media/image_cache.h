@@ -45,6 +45,8 @@ class TQSImageCache {
 
   TQSImageCache(TGfxImages& images, const TResources& resources)
       : images_(images), resources_(resources) {}
+  // Frees the textures; the image list must outlive the cache.
+  ~TQSImageCache();
   TQSImageCache(const TQSImageCache&) = delete;
   TQSImageCache& operator=(const TQSImageCache&) = delete;
 
