@@ -71,8 +71,8 @@ TRect TGfxCanvas::GetClipRect() const {
   return scenes_.back().clip;
 }
 
-void TGfxCanvas::SceneBegin(int width, int height) {
-  scenes_.push_back({width, height, {0, 0, width, height}});
+void TGfxCanvas::SceneBegin(int width, int height, bool bottomUp) {
+  scenes_.push_back({width, height, bottomUp, {0, 0, width, height}});
 }
 
 void TGfxCanvas::SceneEnd() {

@@ -99,7 +99,7 @@ class TGfxCanvas : public TGfxDeviceClient {
   void DeviceCreate() override;
   void DeviceRelease() override;
   void FlushPending() override { Flush(); }
-  void SceneBegin(int width, int height) override;
+  void SceneBegin(int width, int height, bool bottomUp) override;
   void SceneEnd() override;
 
  private:
@@ -116,6 +116,7 @@ class TGfxCanvas : public TGfxDeviceClient {
   };
   struct Scene {
     int width, height;
+    bool bottomUp;
     TRect clip;
   };
 
@@ -126,7 +127,8 @@ class TGfxCanvas : public TGfxDeviceClient {
                        int frame, uint32_t drawFx);
   void AddColourQuad(const TQuad& corners, const TColour4& colours, uint32_t drawFx);
   uint32_t CheckedEffect(uint32_t drawFx);
-  void ApplyBlend(uint32_t drawFx);
+  // Sets the blend state; returns which program to draw with.
+  int ApplyBlend(uint32_t drawFx);
 
   TGfxDevice& device_;
   int cacheSize_ = kDefaultVertexCache;
@@ -143,13 +145,13 @@ class TGfxCanvas : public TGfxDeviceClient {
   std::unordered_set<uint32_t> warnedEffects_;
   bool warnedOutsideScene_ = false;
 
-  unsigned program_ = 0;
+  unsigned programs_[2] = {0, 0};  // without and with the alpha test
   unsigned vao_ = 0;
   unsigned vbo_ = 0;
   unsigned ibo_ = 0;
   unsigned samplers_[2] = {0, 0};
-  int uScale_ = -1;
-  int uAlphaTest_ = -1;
+  int uScale_[2] = {-1, -1};
+  int uOffset_[2] = {-1, -1};
 };
 
 }  // namespace qs

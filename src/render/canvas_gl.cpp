@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstddef>
+#include <string>
 
 #include "platform/log.h"
 #include "render/canvas.h"
@@ -20,13 +21,13 @@ layout(location = 1) in vec2 aUV;
 layout(location = 2) in vec4 aColour;
 layout(location = 3) in uvec2 aLayerMode;
 uniform vec2 uScale;
+uniform vec2 uOffset;
 out vec2 vUV;
 out vec4 vColour;
 flat out uint vLayer;
 flat out uint vMode;
 void main() {
-  // Surface rows are stored top row first, so canvas y grows with GL y.
-  gl_Position = vec4(aPos * uScale - 1.0, 0.0, 1.0);
+  gl_Position = vec4(aPos * uScale + uOffset, 0.0, 1.0);
   vUV = aUV;
   vColour = aColour;
   vLayer = aLayerMode.x;
@@ -34,13 +35,14 @@ void main() {
 }
 )";
 
-const char* const kFragmentShader = R"(#version 330 core
+// Compiled twice: with the alpha test and without it (a discard in the
+// program slows every fragment down on software rasterisers).
+const char* const kFragmentShader = R"(
 in vec2 vUV;
 in vec4 vColour;
 flat in uint vLayer;
 flat in uint vMode;
 uniform sampler2DArray uTexture;
-uniform bool uAlphaTest;
 out vec4 oColour;
 void main() {
   vec4 c = vColour;
@@ -48,8 +50,10 @@ void main() {
     vec4 t = texture(uTexture, vec3(vUV, float(vLayer)));
     c = vMode == 2u ? t * vColour : t;
   }
-  // Alpha test with reference 1 of 255: only fully transparent pixels go.
-  if (uAlphaTest && c.a * 255.0 < 0.5) discard;
+#ifdef ALPHA_TEST
+  // Reference 1 of 255: only fully transparent pixels go.
+  if (c.a * 255.0 < 0.5) discard;
+#endif
   oColour = c;
 }
 )";
@@ -64,16 +68,37 @@ constexpr GLenum kOps[kBlendOpCount] = {
     GL_FUNC_ADD, GL_FUNC_REVERSE_SUBTRACT, GL_FUNC_SUBTRACT, GL_MIN, GL_MAX,
 };
 
+// True when a pixel of alpha 0 leaves the destination as it is under this
+// effect, so that discarding it changes nothing: the source term vanishes
+// and the destination is taken once.
+bool AlphaZeroKeepsDestination(const DrawEffect& e) {
+  const bool sourceVanishes = e.src == BlendFactor::Zero || e.src == BlendFactor::SrcAlpha ||
+                              e.src == BlendFactor::SrcAlphaSaturate;
+  const bool destKept = e.dest == BlendFactor::One || e.dest == BlendFactor::InvSrcAlpha;
+  return sourceVanishes && destKept && (e.op == BlendOp::Add || e.op == BlendOp::RevSubtract);
+}
+
 }  // namespace
 
 void TGfxCanvas::DeviceCreate() {
   if (created_) return;
-  program_ = LinkProgram(kVertexShader, kFragmentShader);
-  if (!program_) return;
-  uScale_ = glGetUniformLocation(program_, "uScale");
-  uAlphaTest_ = glGetUniformLocation(program_, "uAlphaTest");
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+  const std::string plain = std::string("#version 330 core\n") + kFragmentShader;
+  const std::string tested = std::string("#version 330 core\n#define ALPHA_TEST\n") + kFragmentShader;
+  programs_[0] = LinkProgram(kVertexShader, plain.c_str());
+  programs_[1] = LinkProgram(kVertexShader, tested.c_str());
+  if (!programs_[0] || !programs_[1]) {
+    for (unsigned& p : programs_) {
+      if (p) glDeleteProgram(p);
+      p = 0;
+    }
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    uScale_[i] = glGetUniformLocation(programs_[i], "uScale");
+    uOffset_[i] = glGetUniformLocation(programs_[i], "uOffset");
+    glUseProgram(programs_[i]);
+    glUniform1i(glGetUniformLocation(programs_[i], "uTexture"), 0);
+  }
 
   vertices_.assign(cacheSize_, Vertex{});
   indices_.assign(cacheSize_, 0);
@@ -120,13 +145,16 @@ void TGfxCanvas::DeviceRelease() {
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
-  program_ = vao_ = vbo_ = ibo_ = samplers_[0] = samplers_[1] = 0;
+  for (unsigned& p : programs_) {
+    glDeleteProgram(p);
+    p = 0;
+  }
+  vao_ = vbo_ = ibo_ = samplers_[0] = samplers_[1] = 0;
   scenes_.clear();
   created_ = false;
 }
 
-void TGfxCanvas::ApplyBlend(uint32_t drawFx) {
+int TGfxCanvas::ApplyBlend(uint32_t drawFx) {
   const DrawEffect e = DecodeDrawEffect(drawFx);
   if (!e.blending) {
     glDisable(GL_BLEND);
@@ -135,7 +163,8 @@ void TGfxCanvas::ApplyBlend(uint32_t drawFx) {
     glBlendFunc(kFactors[static_cast<int>(e.src)], kFactors[static_cast<int>(e.dest)]);
     glBlendEquation(kOps[static_cast<int>(e.op)]);
   }
-  glUniform1i(uAlphaTest_, e.blending && alphaTesting_ ? 1 : 0);
+  // The alpha test acts only while blending.
+  return e.blending && alphaTesting_ && !AlphaZeroKeepsDestination(e) ? 1 : 0;
 }
 
 void TGfxCanvas::Flush() {
@@ -145,12 +174,17 @@ void TGfxCanvas::Flush() {
     return;
   }
   const Scene& s = scenes_.back();
-  glUseProgram(program_);
+  const int p = ApplyBlend(key_.drawFx);
+  glUseProgram(programs_[p]);
   glBindVertexArray(vao_);
-  glUniform2f(uScale_, 2.0f / s.width, 2.0f / s.height);
+  // Canvas y grows downwards; GL's window y grows upwards. Textures store
+  // their top row first, so there canvas y follows GL y.
+  const int clipHeight = s.clip.bottom - s.clip.top;
+  glUniform2f(uScale_[p], 2.0f / s.width, (s.bottomUp ? -2.0f : 2.0f) / s.height);
+  glUniform2f(uOffset_[p], -1.0f, s.bottomUp ? 1.0f : -1.0f);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(s.clip.left, s.clip.top, s.clip.right - s.clip.left, s.clip.bottom - s.clip.top);
-  ApplyBlend(key_.drawFx);
+  glScissor(s.clip.left, s.bottomUp ? s.height - s.clip.bottom : s.clip.top,
+            s.clip.right - s.clip.left, clipHeight);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, key_.texture);
   glBindSampler(0, samplers_[key_.linear ? 1 : 0]);

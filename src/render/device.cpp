@@ -37,7 +37,7 @@ bool TGfxDevice::MakeCurrent() { return context_ && context_->MakeCurrent(); }
 bool TGfxDevice::CreateFrameBuffer() {
   glGenRenderbuffers(1, &frameColour_);
   glBindRenderbuffer(GL_RENDERBUFFER, frameColour_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, Width, Height);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, Width, Height);
   glGenFramebuffers(1, &frameBuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColour_);
@@ -76,9 +76,10 @@ bool TGfxDevice::Initialize() {
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   context_->SetVSync(vsync_);
   initialized_ = true;
-  BindSurface(frameBuffer_, Width, Height);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  const platform::Size drawable = window_.DrawableSize();
+  direct_ = drawable.width == Width && drawable.height == Height;
+  BindSurface(FrameSurface());
+  ClearSurface(0xFF000000);
   for (TGfxDeviceClient* c : clients_) c->DeviceCreate();
   if (onInitialize && !onInitialize()) {
     Finalize();
@@ -101,16 +102,33 @@ void TGfxDevice::Finalize() {
   context_.reset();
 }
 
-void TGfxDevice::BindSurface(unsigned framebuffer, int width, int height) {
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  glViewport(0, 0, width, height);
-  boundSurface_ = framebuffer;
-  boundWidth_ = width;
-  boundHeight_ = height;
+TGfxDevice::Surface TGfxDevice::FrameSurface() const {
+  if (direct_) return {0, Width, Height, true, true};
+  return {frameBuffer_, Width, Height, false, true};
 }
 
-void TGfxDevice::RunScene(int width, int height, const std::function<void()>& draw) {
-  for (TGfxDeviceClient* c : clients_) c->SceneBegin(width, height);
+void TGfxDevice::BindSurface(const Surface& surface) {
+  glBindFramebuffer(GL_FRAMEBUFFER, surface.framebuffer);
+  glViewport(0, 0, surface.width, surface.height);
+  // The frame's alpha stays at one (set by clearing), so destination alpha
+  // reads as one whatever the window's pixel format.
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, surface.isFrame ? GL_FALSE : GL_TRUE);
+  bound_ = surface;
+}
+
+void TGfxDevice::ClearSurface(uint32_t colour) {
+  float rgba[4];
+  ColourToFloats(colour, rgba);
+  if (bound_.isFrame) rgba[3] = 1.0f;
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, bound_.isFrame ? GL_FALSE : GL_TRUE);
+}
+
+void TGfxDevice::RunScene(const std::function<void()>& draw) {
+  for (TGfxDeviceClient* c : clients_) c->SceneBegin(bound_.width, bound_.height, bound_.bottomUp);
   try {
     if (draw) draw();
   } catch (const std::exception& e) {
@@ -124,15 +142,16 @@ void TGfxDevice::RunScene(int width, int height, const std::function<void()>& dr
 bool TGfxDevice::Render(uint32_t clearColour, bool clear) {
   if (!initialized_ || !MakeCurrent()) return false;
   FlushPending();
-  BindSurface(frameBuffer_, Width, Height);
-  if (clear) {
-    float rgba[4];
-    ColourToFloats(clearColour, rgba);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
+  const platform::Size drawable = window_.DrawableSize();
+  const bool direct = drawable.width == Width && drawable.height == Height;
+  if (direct != direct_) {
+    log::Debug(direct ? "Frames are drawn into the window"
+                      : "Frames are drawn offscreen and scaled into the window");
+    direct_ = direct;
   }
-  RunScene(Width, Height, onRender);
+  BindSurface(FrameSurface());
+  if (clear) ClearSurface(clearColour);
+  RunScene(onRender);
   return true;
 }
 
@@ -140,31 +159,30 @@ bool TGfxDevice::RenderOn(unsigned framebuffer, int width, int height, uint32_t 
                           bool clear, const std::function<void()>& draw) {
   if (!initialized_ || !MakeCurrent()) return false;
   FlushPending();
-  const unsigned prevSurface = boundSurface_;
-  const int prevWidth = boundWidth_, prevHeight = boundHeight_;
-  BindSurface(framebuffer, width, height);
-  if (clear) {
-    float rgba[4];
-    ColourToFloats(clearColour, rgba);
-    glDisable(GL_SCISSOR_TEST);
-    glClearColor(rgba[0], rgba[1], rgba[2], rgba[3]);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  RunScene(width, height, draw);
-  BindSurface(prevSurface, prevWidth, prevHeight);
+  const Surface previous = bound_;
+  BindSurface({framebuffer, width, height, false, false});
+  if (clear) ClearSurface(clearColour);
+  RunScene(draw);
+  BindSurface(previous);
   return true;
 }
 
 bool TGfxDevice::Flip() {
   if (!initialized_ || !MakeCurrent()) return false;
   FlushPending();
+  if (direct_) {
+    context_->SwapBuffers();
+    return true;
+  }
   const platform::Size drawable = window_.DrawableSize();
   const platform::Rect box = window_.CanvasRect();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.width, drawable.height);
   glDisable(GL_SCISSOR_TEST);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
+  if (box.width != drawable.width || box.height != drawable.height) {
+    glClearColor(0, 0, 0, 1);  // the bars
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
   // Frame rows run top to bottom, the window's bottom to top: flip while
   // copying. Unscaled copies stay exact.
@@ -173,7 +191,7 @@ bool TGfxDevice::Flip() {
   glBlitFramebuffer(0, 0, Width, Height, box.x, top, box.x + box.width, top - box.height,
                     GL_COLOR_BUFFER_BIT, unscaled ? GL_NEAREST : GL_LINEAR);
   context_->SwapBuffers();
-  BindSurface(boundSurface_, boundWidth_, boundHeight_);
+  BindSurface(bound_);
   return true;
 }
 
@@ -192,10 +210,18 @@ bool TGfxDevice::ReadFrame(std::vector<uint32_t>& pixels) {
   if (!initialized_ || !MakeCurrent()) return false;
   FlushPending();
   pixels.resize(static_cast<size_t>(Width) * Height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer_);
+  const Surface frame = FrameSurface();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, frame.framebuffer);
   glReadPixels(0, 0, Width, Height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels.data());
-  glBindFramebuffer(GL_FRAMEBUFFER, boundSurface_);
-  return glGetError() == GL_NO_ERROR;
+  glBindFramebuffer(GL_FRAMEBUFFER, bound_.framebuffer);
+  if (glGetError() != GL_NO_ERROR) return false;
+  if (frame.bottomUp) {
+    for (int top = 0, bottom = Height - 1; top < bottom; ++top, --bottom)
+      std::swap_ranges(pixels.begin() + static_cast<ptrdiff_t>(top) * Width,
+                       pixels.begin() + static_cast<ptrdiff_t>(top + 1) * Width,
+                       pixels.begin() + static_cast<ptrdiff_t>(bottom) * Width);
+  }
+  return true;
 }
 
 }  // namespace qs

@@ -1,9 +1,9 @@
 // The render device: a GL context on the main window and the 1024 x 768
-// frame everything is drawn into. The frame is an offscreen buffer that
-// Flip scales into the window (letterboxed in full screen), so drawing,
-// read-back and screenshots never depend on the window's size. Its pixels
-// have no alpha of their own: destination alpha reads as one, as on a
-// display surface.
+// frame everything is drawn into. When the window's drawable is exactly the
+// frame size (windowed, headless) the frame is the window's own back
+// buffer; otherwise (full screen) it is an offscreen buffer that Flip
+// scales into the window, letterboxed. The frame keeps no alpha of its own:
+// destination alpha always reads as one, as on a display surface.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,10 @@ class TGfxDeviceClient {
   virtual void DeviceRelease() {}
   // Drawing is about to switch surfaces: submit what is pending.
   virtual void FlushPending() {}
-  // A scene begins on a surface of this size; scenes nest (render targets
-  // drawn in the middle of a frame).
-  virtual void SceneBegin(int /*width*/, int /*height*/) {}
+  // A scene begins on a surface of this size whose rows are stored bottom
+  // to top (the window) or top to bottom (textures); scenes nest (render
+  // targets drawn in the middle of a frame).
+  virtual void SceneBegin(int /*width*/, int /*height*/, bool /*bottomUp*/) {}
   virtual void SceneEnd() {}
 
  protected:
@@ -77,8 +78,9 @@ class TGfxDevice {
   bool RenderOn(unsigned framebuffer, int width, int height, uint32_t clearColour, bool clear,
                 const std::function<void()>& draw);
 
-  // The last frame drawn, Width x Height pixels, rows top to bottom, in the
-  // engine's colour layout (alpha always 255).
+  // The frame drawn last, Width x Height pixels, rows top to bottom, in the
+  // engine's colour layout (alpha always 255). Read it before Flip: once
+  // presented, a window's back buffer has no defined contents.
   bool ReadFrame(std::vector<uint32_t>& pixels);
 
   // Submits what the subscribers hold back (before reading pixels).
@@ -93,9 +95,19 @@ class TGfxDevice {
   void Unsubscribe(TGfxDeviceClient* client);
 
  private:
+  struct Surface {
+    unsigned framebuffer = 0;
+    int width = 0;
+    int height = 0;
+    bool bottomUp = false;
+    bool isFrame = false;  // alpha is not written
+  };
+
   bool CreateFrameBuffer();
-  void BindSurface(unsigned framebuffer, int width, int height);
-  void RunScene(int width, int height, const std::function<void()>& draw);
+  Surface FrameSurface() const;
+  void BindSurface(const Surface& surface);
+  void ClearSurface(uint32_t colour);
+  void RunScene(const std::function<void()>& draw);
 
   platform::Window& window_;
   std::unique_ptr<platform::GlContext> context_;
@@ -105,9 +117,8 @@ class TGfxDevice {
   bool vsync_ = true;
   unsigned frameBuffer_ = 0;
   unsigned frameColour_ = 0;
-  unsigned boundSurface_ = 0;
-  int boundWidth_ = 0;
-  int boundHeight_ = 0;
+  bool direct_ = true;  // the frame is the window's back buffer
+  Surface bound_;
   int maxTextureSize_ = 0;
   int maxTextureLayers_ = 0;
 };

@@ -78,6 +78,12 @@ TEST_F(CanvasTest, AlphaTestDiscardsOnlyWhileBlending) {
   EXPECT_EQ(At(added, 1, 0), 0xFF00FFFF) << "alpha 1 passes";
   const auto copied = Frame([&] { canvas_->Draw(img, 0, 0, 0, kWhite, 1); }, 0xFF00FF00);
   EXPECT_EQ(At(copied, 0, 0), kRed) << "no alpha test without blending";
+  // Every blending code leaves the background under a fully transparent
+  // texel, whichever way the factors fall.
+  for (uint32_t code : {0x0101u, 1284u, 260u, 0x020101u, 0x010101u, 0x040101u, 0x000102u, 0x0A0Au}) {
+    const auto frame = Frame([&] { canvas_->Draw(img, 0, 0, 0, kWhite, code); }, 0xFF00FF00);
+    EXPECT_EQ(At(frame, 0, 0), 0xFF00FF00) << "code " << code;
+  }
 }
 
 class NoAlphaTestCanvas : public test::RenderTest {

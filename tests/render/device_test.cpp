@@ -12,7 +12,7 @@ struct Recorder : TGfxDeviceClient {
   std::vector<std::string> calls;
   void DeviceCreate() override { calls.push_back("create"); }
   void DeviceRelease() override { calls.push_back("release"); }
-  void SceneBegin(int w, int h) override { calls.push_back("begin " + std::to_string(w) + "x" + std::to_string(h)); }
+  void SceneBegin(int w, int h, bool) override { calls.push_back("begin " + std::to_string(w) + "x" + std::to_string(h)); }
   void SceneEnd() override { calls.push_back("end"); }
 };
 
@@ -71,15 +71,12 @@ TEST_F(FrameTest, ClearColourFlipAndWindowMode) {
   EXPECT_EQ(frame.size(), 1024u * 768u);
   EXPECT_EQ(At(frame, 0, 0), 0xFF336699u) << "the frame has no alpha of its own";
   EXPECT_EQ(At(frame, 1023, 767), 0xFF336699u);
-  // Presenting does not disturb what read-back sees.
-  ASSERT_TRUE(device_->Flip());
-  ASSERT_TRUE(device_->ReadFrame(frame));
-  EXPECT_EQ(At(frame, 512, 384), 0xFF336699u);
   // Without clearing, the frame keeps its contents.
   device_->onRender = nullptr;
   ASSERT_TRUE(device_->Render(0xFF000000, false));
   ASSERT_TRUE(device_->ReadFrame(frame));
   EXPECT_EQ(At(frame, 512, 384), 0xFF336699u);
+  ASSERT_TRUE(device_->Flip());
 
   device_->SetWindowed(false);
   EXPECT_FALSE(device_->Windowed());
@@ -92,6 +89,45 @@ TEST_F(FrameTest, ClearColourFlipAndWindowMode) {
   EXPECT_EQ(At(frame, 7, 7), 0xFF00FF00u);
   EXPECT_TRUE(device_->Flip());
 }
+
+}  // namespace
+}  // namespace qs
+
+namespace qs {
+namespace {
+
+// The frame is the window's back buffer when the window is the frame size,
+// an offscreen buffer otherwise (full screen on a larger desktop). Both
+// must give the same pixels.
+class FrameSurfaceTest : public test::RenderTest,
+                         public ::testing::WithParamInterface<platform::Size> {};
+
+TEST_P(FrameSurfaceTest, SamePixelsInWindowAndOffscreenFrames) {
+  window_->SetClientSize(GetParam().width, GetParam().height);
+  const std::vector<uint32_t> texels = {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0};
+  TGfxImage* img = MakeImage(texels, 2, 2);
+  const auto frame = Frame([&] {
+    canvas_->Draw(img, 0, 0, 0, 0xFFFFFFFF, 1);
+    canvas_->Draw(img, 1022, 766, 0, 0xFFFFFFFF, 1);
+    canvas_->SetClipRect({100, 700, 110, 768});
+    canvas_->FillRect(0, 0, 1024, 768, 0xFF00FF00, 1);
+    canvas_->SetClipRect({0, 0, 1024, 768});
+    canvas_->FillRect(300, 300, 4, 4, 0x40FFFFFF, 0x000106);  // times destination alpha
+  }, 0xFF0000FF);
+  EXPECT_EQ(At(frame, 0, 0), texels[0]);
+  EXPECT_EQ(At(frame, 1, 1), texels[3]);
+  EXPECT_EQ(At(frame, 1023, 767), texels[3]);
+  EXPECT_EQ(At(frame, 1022, 766), texels[0]);
+  EXPECT_EQ(At(frame, 100, 700), 0xFF00FF00u);
+  EXPECT_EQ(At(frame, 109, 767), 0xFF00FF00u);
+  EXPECT_EQ(At(frame, 110, 767), 0xFF0000FFu);
+  EXPECT_EQ(At(frame, 100, 699), 0xFF0000FFu);
+  EXPECT_EQ(At(frame, 301, 301), 0xFFFFFFFFu) << "destination alpha reads as one";
+  EXPECT_TRUE(device_->Flip());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, FrameSurfaceTest,
+                         ::testing::Values(platform::Size{1024, 768}, platform::Size{800, 700}));
 
 }  // namespace
 }  // namespace qs
