@@ -1,0 +1,86 @@
+// Sound effects and music of a game: samples looked up by name in the
+// "sounds\" folder or the store, music streams that fade in and out over
+// process ticks, and the global volumes. Without a device everything is
+// silent and every request does nothing.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "media/resources.h"
+#include "media/sound_channels.h"
+#include "media/sound_device.h"
+
+namespace qs {
+
+class TQSSound {
+ public:
+  explicit TQSSound(const TResources& resources) : resources_(resources) {}
+  ~TQSSound();
+  TQSSound(const TQSSound&) = delete;
+  TQSSound& operator=(const TQSSound&) = delete;
+
+  TSoundDevice& Device() { return device_; }
+
+  // Output as a whole: Pause holds it, Start resumes it, Stop ends every
+  // sound and piece of music (Start still needed afterwards if paused).
+  void Start();
+  void Pause();
+  void Stop();
+
+  void SetSoundVolume(int volume) { soundVolume_ = volume; }
+  void SetMusicVolume(int volume) { musicVolume_ = volume; }
+  int SoundVolume() const { return soundVolume_; }
+  int MusicVolume() const { return musicVolume_; }
+
+  // A name ending in WAV falls back to the same name ending in OGG.
+  void PlaySound(std::string_view name, int percent);
+  // Fades the music to percent over 60 ticks, starting it at volume 0 when
+  // it is not playing; position >= 0 moves it to that byte offset.
+  void PlayMusic(std::string_view name, int percent, int position);
+  // Fades every music out over 30 ticks; each stops at level 0.
+  void StopMusic();
+  // Once per process tick.
+  void UpdateMusicFades();
+  int GetMusicPosition(std::string_view name);
+
+  // Loading a sample took time that must not count as elapsed frames.
+  std::function<void()> onSampleLoaded;
+
+  struct Music {
+    std::string name;
+    std::unique_ptr<TMusicStream> stream;
+    double level = 0;
+    double step = 0;
+    double target = 0;
+  };
+  const std::vector<Music>& MusicList() const { return music_; }
+  // Voices of the named sample that are playing.
+  int ActiveVoices(std::string_view name) const;
+
+ private:
+  struct Sample {
+    std::string name;
+    std::unique_ptr<TSample> sample;
+  };
+
+  TSample* LoadSample(const std::string& name);
+  TMusicStream* LoadStream(const std::string& name);
+  std::unique_ptr<TSoundFile> OpenSound(const std::string& name);
+  Music* FindMusic(const std::string& n, const std::string& a);
+
+  const TResources& resources_;
+  TSoundDevice device_;
+  std::vector<Sample> samples_;
+  std::vector<Music> music_;
+  int soundVolume_ = 100;
+  int musicVolume_ = 100;
+};
+
+// The name with its last three characters replaced by "OGG".
+std::string OggFallbackName(const std::string& upperName);
+
+}  // namespace qs
