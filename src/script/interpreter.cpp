@@ -110,10 +110,10 @@ bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
 NativeFn TQSInterpreter::FunctionAt(const Program& p, int token) const {
   const Token& t = p.At(token);
   if (t.nativeGeneration != functionGeneration_) {
-    t.native = reinterpret_cast<const void*>(FindFunction(p.Text(token)));
+    t.native = FindFunction(p.Text(token));
     t.nativeGeneration = functionGeneration_;
   }
-  return reinterpret_cast<NativeFn>(t.native);
+  return t.native;
 }
 
 int TQSInterpreter::ProcAt(const Program& p, int token) const {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "script/native.h"
 #include "script/tokens.h"
 #include "script/variant.h"
 #include "script/varlist.h"
@@ -23,7 +24,7 @@ struct Token {
   int32_t literal = -1;  // for literals: index into the literal values
   // For identifiers: the native found for this name in the function table
   // of the given generation (see TQSInterpreter::FindFunction).
-  mutable const void* native = nullptr;
+  mutable NativeFn native = nullptr;
   mutable uint64_t nativeGeneration = 0;
   // For identifiers: the script procedure of this name in the procedure
   // table of the given generation (-1: none).
