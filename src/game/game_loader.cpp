@@ -87,6 +87,7 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     st.vendorUrl1 = g.vendor_url1;
     st.vendorUrl2 = g.vendor_url2;
     st.showVendorLogo = g.show_vendor_logo;
+    st.script.baseFolder = folder;  // USES and INCLUDE name game files
   }
 
   g.language = std::make_unique<LanguageTables>(folder);

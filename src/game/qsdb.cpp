@@ -31,6 +31,7 @@ TQSDB::TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder)
       ownState_(std::make_unique<EngineState>()),
       language_(std::make_unique<LanguageTables>(gameFolder_)),
       sprites_(std::make_unique<SpritePool>()) {
+  ownState_->script.baseFolder = gameFolder_;
   Tree()->engine = ownState_.get();
   Tree()->translate = [this](std::string_view name) { return Translate(name); };
 }
