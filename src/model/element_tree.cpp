@@ -16,7 +16,7 @@ bool KeyTable::Put(int32_t key, TQSElement* e) {
 }
 
 void KeyTable::Remove(int32_t key, const TQSElement* e) {
-  if (key <= 0) return;
+  if (key < 0) return;
   auto k = static_cast<size_t>(key);
   if (k < slots_.size() && slots_[k] == e) slots_[k] = nullptr;
 }

@@ -76,8 +76,11 @@ TEST(KeyTable, DestroyedElementsAreNeverHandedOut) {
   TQSElement* a = t.Add(*s, "TQSImage");
   a->SetKey(7);
   uint32_t handle = a->Handle();
+  TQSElement* zero = t.Add(*s, "TQSImage");
+  zero->SetKey(0);  // slot 0 is a slot like any other
   delete s;
   EXPECT_EQ(t.root->FindByKey(7), nullptr);
+  EXPECT_EQ(t.root->FindByKey(0), nullptr);
   EXPECT_EQ(t.root->Resolve(handle), nullptr);
   EXPECT_EQ(t.root->ChildCount(), 0);
 }
