@@ -168,6 +168,29 @@ bool OpCompare(Tok op, const Variant& l, const Variant& r) {
 }
 
 Variant ApplyOperator(Tok op, const Variant& l, const Variant& r) {
+  if (l.kind() == VKind::Integer && r.kind() == VKind::Integer) {
+    // The common case, without the class table.
+    auto a = static_cast<int32_t>(l.raw_int()), b = static_cast<int32_t>(r.raw_int());
+    int32_t out;
+    switch (op) {
+      case Tok::Plus:
+        if (!__builtin_add_overflow(a, b, &out)) return Variant::Integer(out);
+        break;
+      case Tok::Minus:
+        if (!__builtin_sub_overflow(a, b, &out)) return Variant::Integer(out);
+        break;
+      case Tok::Star:
+        if (!__builtin_mul_overflow(a, b, &out)) return Variant::Integer(out);
+        break;
+      case Tok::Eq: return Variant::Boolean(a == b);
+      case Tok::Ne: return Variant::Boolean(a != b);
+      case Tok::Gt: return Variant::Boolean(a > b);
+      case Tok::Lt: return Variant::Boolean(a < b);
+      case Tok::Ge: return Variant::Boolean(a >= b);
+      case Tok::Le: return Variant::Boolean(a <= b);
+      default: break;
+    }
+  }
   switch (op) {
     case Tok::Eq:
     case Tok::Ne:
