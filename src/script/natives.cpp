@@ -9,6 +9,11 @@ namespace {
 
 using namespace natives;
 
+struct NativeEntry {
+  const char* name;
+  NativeFn fn;
+};
+
 // The order is the order of the function table that scripts see.
 constexpr NativeEntry kGeneral[] = {
     {"Val", Val}, {"Char", Char}, {"IntToStr", IntToStr}, {"StrToInt", StrToInt},
@@ -42,8 +47,6 @@ bool SameName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::span<const NativeEntry> GeneralNatives() { return kGeneral; }
 
 NativeFn FindGeneralNative(std::string_view name) {
   if (SameName(name, kRandom.name)) return kRandom.fn;

@@ -2,7 +2,6 @@
 // dates and times, and access to the interpreter itself.
 #pragma once
 
-#include <span>
 #include <string_view>
 
 #include "script/native.h"
@@ -11,13 +10,6 @@ namespace qs {
 
 class TQSInterpreter;
 
-struct NativeEntry {
-  const char* name;
-  NativeFn fn;
-};
-
-// The general natives in registration order ("Random" is not among them).
-std::span<const NativeEntry> GeneralNatives();
 // The entry of a general native or of "Random", by name in any case; null
 // when there is none.
 NativeFn FindGeneralNative(std::string_view name);
