@@ -1,5 +1,5 @@
-// "Format": a pattern with printf-style specifications, each formatted with
-// the next argument. The specification is checked here before it reaches
+// "Format": a pattern with printf-style directives, each formatted with
+// the next argument. The directive is checked here before it reaches
 // snprintf, so no script text can make the formatter read a wrong type.
 #include <cctype>
 #include <cstdio>
@@ -27,7 +27,7 @@ Conv ConvOf(char letter) {
   }
 }
 
-// One specification, "%" up to and including its letter. A leading "%%"
+// One directive, "%" up to and including its letter. A leading "%%"
 // stands for one "%" and leaves the rest as plain text, as in printf.
 struct Spec {
   std::string literal;  // set for "%%..." forms
@@ -108,7 +108,7 @@ std::string FormatInteger(const Spec& spec, int64_t v, bool wide) {
                   : Printf(CFormat(spec, "ll"), static_cast<unsigned long long>(v));
 }
 
-// The value as the formatter takes it; false when the specification does
+// The value as the formatter takes it; false when the directive does
 // not accept a value of this kind.
 bool FormatValue(const Spec& spec, const Variant& v, std::string& out) {
   switch (ConvOf(spec.letter)) {
@@ -141,7 +141,7 @@ std::string FormatOne(const std::string& text, const Variant& arg) {
     } else if (FormatValue(spec, arg, out)) {
       return out;
     } else if (FormatValue(spec, Variant::Int64(TruncToInt64(arg)), out)) {
-      return out;  // a Float under an integer specification: its integer part
+      return out;  // a Float under an integer directive: its integer part
     }
   }
   Fail("Format '" + text + "' invalid or incompatible with argument");

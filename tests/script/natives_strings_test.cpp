@@ -74,7 +74,7 @@ TEST(NativesStrings, ResultsOfPlainCalls) {
   for (const ResultCase& c : cases) ExpectResult(c.expression, c.expected);
 }
 
-TEST(NativesStrings, FormatFollowsSpecificationsInOrder) {
+TEST(NativesStrings, FormatFollowsDirectivesInOrder) {
   const ResultCase cases[] = {
       {"Format('%d items', 3)", S("3 items")},
       {"Format('%5.2f|', 3.14159)", S(" 3.14|")},
@@ -94,7 +94,7 @@ TEST(NativesStrings, FormatFollowsSpecificationsInOrder) {
       {"Format('%d', 1, 2)", S("1")},      // spare arguments ignored
       {"Format('50%', 1)", S("50%")},      // unfinished at the end: kept
       {"Format('%5.', 1)", S("%5.")},
-      {"Format('%%d', 5)", S("%d")},       // "%%" is part of the specification
+      {"Format('%%d', 5)", S("%d")},       // "%%" is part of the directive
       {"Format('none', 5)", S("none")},
   };
   for (const ResultCase& c : cases) ExpectResult(c.expression, c.expected);
