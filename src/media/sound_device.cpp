@@ -12,6 +12,13 @@
 
 namespace qs {
 
+bool TSoundDevice::LibraryUsable() {
+  return alcGetProcAddress(nullptr, "alcDevicePauseSOFT") &&
+         alcGetProcAddress(nullptr, "alcDeviceResumeSOFT") &&
+         alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT") &&
+         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT");
+}
+
 TSoundDevice::~TSoundDevice() { Close(); }
 
 void TSoundDevice::Close() {

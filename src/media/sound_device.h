@@ -13,6 +13,10 @@ class TSoundDevice {
  public:
   static constexpr int kRate = 44100;
 
+  // The start-up check of the sound library: the OpenAL in use offers what
+  // the engine relies on (pausing a device, rendering into memory).
+  static bool LibraryUsable();
+
   TSoundDevice() = default;
   ~TSoundDevice();
   TSoundDevice(const TSoundDevice&) = delete;

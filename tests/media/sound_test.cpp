@@ -217,6 +217,8 @@ TEST_F(SoundTest, PauseHoldsAndStartResumes) {
   EXPECT_EQ(Render(256), 0);
 }
 
+TEST(SoundLibrary, OffersPauseAndLoopback) { EXPECT_TRUE(TSoundDevice::LibraryUsable()); }
+
 TEST(SoundWithoutDevice, EverythingIsSilent) {
   test::TempDir dir;
   dir.Write("sounds/a.wav", Wav(1000, 100));
