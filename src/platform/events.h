@@ -11,7 +11,7 @@ namespace qs::platform {
 class Window;
 
 enum class EventKind {
-  Quit,         // the window was asked to close
+  Quit,         // the window or the process was asked to close (may come twice)
   MouseMove,
   MouseDown,
   MouseUp,

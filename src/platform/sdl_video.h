@@ -14,6 +14,7 @@ struct Size {
   bool operator==(const Size&) const = default;
 };
 
+// Outlives every window made while it runs.
 class VideoSystem {
  public:
   VideoSystem() = default;

@@ -12,7 +12,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -65,6 +64,8 @@ class TGfxCanvas : public TGfxDeviceClient {
   void SetAntialias(bool on);
   bool Antialias() const { return antialias_; }
 
+  // Pixels outside the rectangle are left alone; kept inside the surface.
+  // It holds until the scene ends (a new frame starts unclipped).
   void SetClipRect(const TRect& rect);
   TRect GetClipRect() const;
 
