@@ -101,6 +101,38 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   return out;
 }
 
+std::string EncodedTextToUtf8(std::string_view bytes) {
+  const Tables& t = T();
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  auto unit_at = [&bytes](size_t i) {
+    return static_cast<char32_t>(static_cast<uint8_t>(bytes[i + 1]) | static_cast<uint8_t>(bytes[i + 2]) << 8);
+  };
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto b = static_cast<uint8_t>(bytes[i]);
+    if (b != 1) {
+      AppendUtf8(out, t.to_unicode[b]);
+      continue;
+    }
+    if (i + 2 >= bytes.size()) {
+      AppendUtf8(out, 0xFFFD);
+      break;
+    }
+    char32_t u = unit_at(i);
+    i += 2;
+    if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size() && bytes[i + 1] == 1) {
+      char32_t low = unit_at(i + 1);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        i += 3;
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? char32_t{0xFFFD} : u);
+  }
+  return out;
+}
+
 bool Utf8ToCp1251(std::string_view utf8, std::string& out) {
   const Tables& t = T();
   out.clear();

@@ -13,6 +13,12 @@ namespace qs {
 // becomes U+0098, so that Utf8ToCp1251 gives the original bytes back.
 std::string Cp1251ToUtf8(std::string_view bytes);
 
+// Text of unicode mode, where the byte 1 followed by the low and high byte
+// of a 16-bit character stands for that character (pairs of such escapes
+// may form a surrogate pair); every other byte is a code page byte. A lone
+// surrogate or a cut escape becomes U+FFFD.
+std::string EncodedTextToUtf8(std::string_view bytes);
+
 // False when the text is not valid UTF-8 or holds a character the code page
 // lacks; such characters become '?' in out, which is filled either way.
 bool Utf8ToCp1251(std::string_view utf8, std::string& out);

@@ -4,11 +4,6 @@
 #include "platform/cp1251.h"
 
 namespace qs::shell {
-namespace {
-
-std::string Shown(const std::string& bytes) { return Cp1251ToUtf8(bytes); }
-
-}  // namespace
 
 int RunPlayer(const PlayerOptions& options, std::string_view programName, std::ostream& out, std::ostream& err) {
   log::SetLevel(options.log_level);
@@ -19,6 +14,10 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
     return 1;
   }
   LoadedGame game = LoadGame(location);
+  // Texts of a unicode-mode game may carry encoded wide characters.
+  auto Shown = [unicode = game.unicode.has_value()](const std::string& bytes) {
+    return unicode ? EncodedTextToUtf8(bytes) : Cp1251ToUtf8(bytes);
+  };
 
   out << "Game: " << Shown(game.title) << "\n";
   out << "Folder: " << location.folder.string() << "\n";

@@ -51,6 +51,21 @@ TEST(Cp1251, RejectsWhatTheCodePageCannotHold) {
   }
 }
 
+TEST(Cp1251, EncodedWideCharacters) {
+  struct Case {
+    std::string bytes;
+    std::string utf8;
+  } const cases[] = {
+      {"abc", "abc"},
+      {"\xC0\x01\x2B\x67", "А末"},                     // U+672B
+      {std::string("\x01\x41\x00", 3), "A"},
+      {std::string("\x01\x3D\xD8\x01\x00\xDE", 6), "😀"},  // surrogate pair
+      {"\x01\x3D\xD8x", "\xEF\xBF\xBDx"},            // lone high surrogate
+      {"ab\x01\x41", "ab\xEF\xBF\xBD"},               // cut escape
+  };
+  for (const auto& c : cases) EXPECT_EQ(EncodedTextToUtf8(c.bytes), c.utf8) << c.utf8;
+}
+
 TEST(Cp1251, CaseFolding) {
   EXPECT_TRUE(Cp1251EqualNoCase("FSDATA\\Logo_A.PNG", "fsdata\\logo_a.png"));
   EXPECT_TRUE(Cp1251EqualNoCase("\xCF\xD0\xC8\xC2\xC5\xD2", "\xEF\xF0\xE8\xE2\xE5\xF2"));  // ПРИВЕТ
