@@ -265,9 +265,22 @@ TEST_F(CanvasTest, ClipRectangleLimitsDrawing) {
 
 TEST_F(CanvasTest, NothingIsDrawnWithoutATexture) {
   TGfxImage* empty = images_->Add("empty");
-  const uint32_t px = kWhite;
-  EXPECT_FALSE(empty->LoadFromBitmap(&px, 1, 1, 2, 2)) << "no whole frame fits";
-  EXPECT_EQ(empty->PatternCount(), 0);
+  const std::vector<uint32_t> px(4, kWhite);
+  struct Case { int w, h, pw, ph; const char* why; };
+  const Case cases[] = {
+      {1, 1, 2, 2, "no whole frame fits"},
+      {2, 2, 0, 2, "no pattern width"},
+      {0, 2, 1, 1, "no bitmap"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_FALSE(empty->LoadFromBitmap(px.data(), c.w, c.h, c.pw, c.ph)) << c.why;
+    EXPECT_EQ(empty->PatternCount(), 0) << c.why;
+  }
+  ASSERT_TRUE(empty->LoadFromBitmap(px.data(), 2, 2, 1, 1, 3));
+  EXPECT_EQ(empty->PatternCount(), 3) << "the count asked for";
+  ASSERT_FALSE(empty->LoadFromBitmap(px.data(), 1, 1, 2, 2));
+  EXPECT_FALSE(empty->LoadFromBitmap(nullptr, 2, 2, 1, 1));
+  EXPECT_FALSE(empty->HasTexture()) << "a failed load leaves no old texture behind";
   const auto frame = Frame([&] {
     canvas_->Draw(empty, 0, 0, 0, kWhite, 1);
     canvas_->Draw(nullptr, 0, 0, 0, kWhite, 1);
