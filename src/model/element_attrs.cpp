@@ -1,7 +1,9 @@
 // Script attributes of every element: its variables, its published
 // properties, its children by Id, then the special names, first match wins.
+#include <array>
 #include <charconv>
 #include <string>
+#include <vector>
 
 #include "model/element.h"
 #include "model/element_tree.h"
@@ -22,6 +24,56 @@ bool EqualsUpper(std::string_view id, std::string_view upperName) {
   return true;
 }
 
+// Property index by upper-case name, one open-addressed table per class:
+// scripts ask for attributes by upper-case name all the time, and most names
+// are short. Other spellings take the case-insensitive search.
+class UpperNameTable {
+ public:
+  explicit UpperNameTable(const ClassDef& cls) {
+    slots_.fill(-1);
+    for (size_t i = 0; i < cls.props.size(); ++i) {
+      std::string upper(cls.props[i].name);
+      for (char& ch : upper)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+      size_t h = Hash(upper);
+      while (slots_[h] >= 0) h = (h + 1) & kMask;
+      slots_[h] = static_cast<int16_t>(i);
+      names_.push_back(std::move(upper));
+    }
+  }
+  int Find(std::string_view name) const {
+    if (name.empty()) return -1;
+    for (size_t h = Hash(name);; h = (h + 1) & kMask) {
+      int16_t i = slots_[h];
+      if (i < 0) return -1;
+      if (names_[static_cast<size_t>(i)] == name) return i;
+    }
+  }
+
+ private:
+  static constexpr size_t kMask = 255;  // far more slots than any class has properties
+  static size_t Hash(std::string_view s) {
+    size_t h = s.size() * 31u + static_cast<unsigned char>(s.front()) * 7u + static_cast<unsigned char>(s.back());
+    if (s.size() > 2) h += static_cast<unsigned char>(s[1]) * 131u;
+    return h & kMask;
+  }
+  std::array<int16_t, kMask + 1> slots_;
+  std::vector<std::string> names_;
+};
+
+int PropertyIndex(const ClassDef& cls, std::string_view name) {
+  static const std::vector<UpperNameTable> tables = [] {
+    std::vector<UpperNameTable> all;
+    for (const ClassDef& c : ClassSchemas()) all.emplace_back(c);
+    return all;
+  }();
+  int i = tables[static_cast<size_t>(&cls - ClassSchemas().data())].Find(name);
+  if (i >= 0) return i;
+  for (char ch : name)
+    if (ch >= 'a' && ch <= 'z') return FindProp(cls, name);
+  return -1;
+}
+
 // A decimal child number; false when the text is none.
 bool ChildNumber(std::string_view digits, int64_t& n) {
   if (digits.empty()) return false;
@@ -36,7 +88,10 @@ bool TQSElement::GetAttr(std::string_view name, Variant& out) {
     out = *v;
     return true;
   }
-  if (GetProperty(name, out)) return true;
+  if (int index = PropertyIndex(*class_, name); index >= 0) {
+    out = GetProperty(index);
+    return true;
+  }
   for (TQSElement* c : children_)
     if (EqualsUpper(c->id_, name)) {
       out = Variant::Reference(c->handle_);
@@ -163,7 +218,10 @@ bool TQSElement::SetAttr(std::string_view name, const Variant& value) {
     *var = *v;
     return true;
   }
-  if (SetProperty(name, *v)) return true;
+  if (int index = PropertyIndex(*class_, name); index >= 0) {
+    SetProperty(index, *v);
+    return true;
+  }
 
   ElementTree* tree = Tree();
   EngineState* st = tree ? tree->engine : nullptr;
