@@ -90,7 +90,8 @@ uint32_t TGfxCanvas::CheckedEffect(uint32_t drawFx) {
 bool TGfxCanvas::Reserve(const BatchKey& key, int vertices, int indices) {
   if (scenes_.empty() || !created_) {
     if (!warnedOutsideScene_) {
-      log::Warn("Drawing outside a scene is ignored");
+      log::Warn(created_ ? "Drawing outside a scene is ignored"
+                         : "The canvas has no device resources; nothing is drawn");
       warnedOutsideScene_ = true;
     }
     return false;

@@ -1,5 +1,6 @@
-// The GL side of the canvas: one program for every primitive, one vertex
-// and one index buffer refilled per batch, blend state per draw effect.
+// The GL side of the canvas: one program for every primitive (in two
+// builds, with and without the alpha test), one vertex and one index buffer
+// refilled per batch, blend state per draw effect.
 #include <epoxy/gl.h>
 
 #include <bit>
