@@ -1,15 +1,157 @@
 #include "elements/shape.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "elements/pie_raster.h"
+#include "model/element_tree.h"
+#include "model/engine_state.h"
+#include "render/canvas.h"
+#include "render/images.h"
+#include "render/textures.h"
+
 namespace qs {
+namespace {
+
+constexpr uint32_t kBlendCode = 1284;
+constexpr int kStBox = 0;
+constexpr int kStCircle = 1;
+
+int RoundPx(double v) { return static_cast<int>(std::lround(v)); }
+
+EngineState* EngineOf(const TQSElement& e) {
+  ElementTree* t = e.Tree();
+  return t ? t->engine : nullptr;
+}
+
+}  // namespace
 
 TQSShape::TQSShape() : TQSShape(*FindClassSchema("TQSShape")) {}
 TQSShape::TQSShape(const ClassDef& cls) : TQSElement(cls) {}
+
+TQSShape::~TQSShape() {
+  if (TGfxTextures* list = Textures()) {
+    int index = list->IndexOf(target_);
+    if (index >= 0) list->Remove(index);
+  }
+}
 
 void TQSShape::WriteProp(int index, const Variant& v) {
   if (IdAt(index) == PropId::hxColor)
     Store(index, Variant::Int64(v.raw_int() & 0xFFFFFF));
   else
     TQSElement::WriteProp(index, v);
+}
+
+TGfxTextures* TQSShape::Textures() const {
+  EngineState* st = EngineOf(*this);
+  return st ? st->textures : nullptr;
+}
+
+TRenderTarget* TQSShape::Target() const {
+  TGfxTextures* list = Textures();
+  return list && target_ && list->IndexOf(target_) >= 0 ? target_ : nullptr;
+}
+
+void TQSShape::Render(int layer, uint32_t colour, double offsetX, double offsetY) {
+  if (!ImagesLoaded()) LoadImages();
+  if (!LayerInRange(layer)) return;
+  EngineState* st = EngineOf(*this);
+  TGfxCanvas* canvas = st ? st->canvas : nullptr;
+  const double x0 = offsetX + PosX(), y0 = offsetY + PosY();
+  if (!Masked()) {
+    if (!canvas) {
+      RenderChildren(layer, colour, offsetX, offsetY);
+      return;
+    }
+    TRect saved = canvas->GetClipRect();
+    if (Crop()) {
+      int l = RoundPx(x0 + BoxX()), t = RoundPx(y0 + BoxY());
+      int r = l + GetSizeX(), b = t + GetSizeY();
+      TRect box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
+      TRect clip{std::max(saved.left, box.left), std::max(saved.top, box.top),
+                 std::min(saved.right, box.right), std::min(saved.bottom, box.bottom)};
+      clip.right = std::max(clip.right, clip.left);
+      clip.bottom = std::max(clip.bottom, clip.top);
+      canvas->SetClipRect(clip);
+    }
+    RenderPlain(layer, x0, y0);
+    RenderChildren(layer, colour, offsetX, offsetY);
+    if (Crop()) canvas->SetClipRect(saved);
+    return;
+  }
+  // Masked: the composed target is the shape; its children were drawn into it.
+  if (layer != Order() || !canvas) return;
+  TRenderTarget* target = Target();
+  if (!target) return;
+  float l = static_cast<float>(x0 + BoxX()), t = static_cast<float>(y0 + BoxY());
+  float r = l + static_cast<float>(GetSizeX()), b = t + static_cast<float>(GetSizeY());
+  uint32_t white = ColourWord(0xFFFFFF, IntOf(PropId::hxTrans));
+  canvas->TexMap(target, TQuad{TPointF{l, t}, TPointF{r, t}, TPointF{r, b}, TPointF{l, b}},
+                 TColour4{white, white, white, white}, 0, DrawFx());
+}
+
+void TQSShape::RenderPlain(int layer, double x0, double y0) {
+  // Opacity below 6 hides the shape itself, never its children.
+  if (layer != Order() || IntOf(PropId::hxTrans) < 6) return;
+  EngineState* st = EngineOf(*this);
+  double bx = x0 + BoxX(), by = y0 + BoxY();
+  if (ShapeType() == kStBox)
+    st->canvas->FillRect(static_cast<float>(RoundPx(bx)), static_cast<float>(RoundPx(by)),
+                         static_cast<float>(GetSizeX()), static_cast<float>(GetSizeY()), Colour(), DrawFx());
+  else if (ShapeType() == kStCircle)
+    RenderPie(bx, by);
+}
+
+void TQSShape::RenderPie(double boxX, double boxY) {
+  EngineState* st = EngineOf(*this);
+  if (!st->device) return;
+  const int w = GetSizeX(), h = GetSizeY();
+  std::vector<uint8_t> mask = RasterisePie(w, h, Par1(), Par2());
+  if (mask.empty()) return;
+  // White wedge on a transparent ground; the draw colour tints it.
+  std::vector<uint32_t> pixels(mask.size());
+  for (size_t i = 0; i < mask.size(); ++i) pixels[i] = mask[i] ? 0xFFFFFFFFu : 0u;
+  if (!pie_) pie_ = std::make_unique<TGfxImage>(*st->device, "shape pie");
+  if (!pie_->LoadFromBitmap(pixels.data(), w, h, w, h, 1)) return;
+  st->canvas->DrawScaled(pie_.get(), static_cast<float>(RoundPx(boxX)), static_cast<float>(RoundPx(boxY)),
+                         static_cast<float>(Par3()), 0, Colour(), kBlendCode);
+}
+
+TQSElement* TQSShape::HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) {
+  if (!TakesMouse() || !LayerInRange(layer)) return nullptr;
+  const bool inside = X() <= x && x <= X() + GetSizeX() && Y() <= y && y <= Y() + GetSizeY();
+  if (TQSElement* hit = HitTestChildren(layer, x, y, margin, alphaThreshold); hit && (!Crop() || inside))
+    return hit;
+  return layer == Order() && inside ? this : nullptr;
+}
+
+void TQSShape::RenderTarget() {
+  TGfxTextures* list = Textures();
+  if (!list) return;
+  const int w = GetSizeX(), h = GetSizeY();
+  if (!Target()) {
+    target_ = list->AddRenderTarget(w, h);
+    if (!target_) return;
+  }
+  if (target_->Width() != w || target_->Height() != h) {
+    if (!target_->Resize(w, h)) return;
+  }
+  const double ox = -BoxX() - PosX(), oy = -BoxY() - PosY();
+  list->RenderOn(list->IndexOf(target_), Colour() & 0x00FFFFFFu, true, [&] {
+    // Only the children, each at its offset from the box's corner; the
+    // ground is the shape's colour, transparent.
+    for (int layer = LayerLow(); layer <= LayerHigh(); ++layer) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
+  });
+  TQSElement* found = ObMask() ? FindByKey(ObMask()) : nullptr;
+  auto* mask = dynamic_cast<TQSShape*>(found);
+  TRenderTarget* maskTarget = mask && mask->Masked() ? mask->Target() : nullptr;
+  if (!maskTarget) return;
+  std::vector<uint32_t> alpha, own;
+  if (!maskTarget->ReadPixels(alpha) || !target_->ReadPixels(own)) return;
+  const size_t n = std::min(alpha.size(), own.size());
+  for (size_t i = 0; i < n; ++i) own[i] = (own[i] & 0x00FFFFFFu) | (alpha[i] & 0xFF000000u);
+  target_->WritePixels(own);
 }
 
 TQSShapeEff::TQSShapeEff() : TQSShape(*FindClassSchema("TQSShapeEff")) {}

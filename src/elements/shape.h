@@ -2,14 +2,22 @@
 // (masked); shape effects add image filters to the masked form.
 #pragma once
 
+#include <memory>
+
 #include "elements/colour.h"
 #include "model/element.h"
 
 namespace qs {
 
+class TGfxImage;
+class TGfxTextures;
+class TRenderTarget;
+
 class TQSShape : public TQSElement {
  public:
   TQSShape();
+  // Drops the render target from the texture list.
+  ~TQSShape() override;
   void SetSizeX(int v) override { SetIntOf(PropId::SizeX, v); }
   void SetSizeY(int v) override { SetIntOf(PropId::SizeY, v); }
   int GetSizeX() const override { return static_cast<int>(IntOf(PropId::SizeX)); }
@@ -28,9 +36,25 @@ class TQSShape : public TQSElement {
   bool Masked() const { return IntOf(PropId::Masked) != 0; }
   int32_t ObMask() const { return static_cast<int32_t>(IntOf(PropId::obMask)); }
 
+  void Render(int layer, uint32_t colour, double offsetX, double offsetY) override;
+  TQSElement* HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) override;
+  // Masked form: draws the children into the shape's own target (made on
+  // first use), then takes the alpha of the obMask shape's target.
+  void RenderTarget();
+  // The target while it is still in the texture list; null otherwise.
+  TRenderTarget* Target() const;
+
  protected:
   explicit TQSShape(const ClassDef& cls);
   void WriteProp(int index, const Variant& value) override;
+
+ private:
+  void RenderPlain(int layer, double x0, double y0);
+  void RenderPie(double boxX, double boxY);
+  TGfxTextures* Textures() const;
+
+  TRenderTarget* target_ = nullptr;      // owned by the texture list
+  std::unique_ptr<TGfxImage> pie_;       // redrawn on every draw
 };
 
 class TQSShapeEff : public TQSShape {

@@ -13,6 +13,10 @@
 
 namespace qs {
 
+class TGfxDevice;
+class TGfxCanvas;
+class TGfxTextures;
+
 // The window side of the settings, implemented by the player.
 class DisplayControl {
  public:
@@ -65,6 +69,11 @@ struct EngineState {
   int32_t desktopWidth = 1024;
 
   DisplayControl* display = nullptr;
+  // What elements draw with; null while there is no window (loading,
+  // tests without GL): elements then draw nothing.
+  TGfxDevice* device = nullptr;
+  TGfxCanvas* canvas = nullptr;
+  TGfxTextures* textures = nullptr;
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;

@@ -63,8 +63,10 @@ ParseResult ParsePlayerCommandLine(std::vector<std::string> args, PlayerOptions&
   app.add_flag("--skip-intro", o.skip_intro, "skip the splash and logo stages");
   app.add_option("--input", o.input, "scripted input, one \"TICK VERB ARGS\" event per line")
       ->check(CLI::ExistingFile);
-  app.add_option("--screenshot", screenshots, "TICK:FILE.png, the frame after that tick (repeatable)");
-  app.add_option("--dump", dumps, "TICK:FILE.json or .yaml, the element tree after that tick (repeatable)");
+  app.add_option("--screenshot", screenshots, "TICK:FILE.png, the frame after that tick (repeatable)")
+      ->allow_extra_args(false);
+  app.add_option("--dump", dumps, "TICK:FILE.json or .yaml, the element tree after that tick (repeatable)")
+      ->allow_extra_args(false);
   app.add_option("--seed", o.seed, "seed of the random generator");
   app.add_option("--data-dir", o.data_dir, "folder for saved state and settings");
   app.add_option("--log-level", level, "error, warn (default), info or debug")

@@ -1,11 +1,137 @@
 #include "shell/player.h"
 
-#include "game/game_loader.h"
-#include "platform/cp1251.h"
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "game/live_dump.h"
+#include "game/qsdb.h"
+#include "platform/events.h"
+#include "platform/game_fs.h"
+#include "render/png_writer.h"
+#include "script/random.h"
+#include "shell/game_session.h"
+#include "shell/input_script.h"
 
 namespace qs::shell {
+namespace {
 
-int RunPlayer(const PlayerOptions& options, std::string_view programName, std::ostream& out, std::ostream& err) {
+constexpr uint64_t kTickMs = 1000 / FrameTimer::kTicksPerSecond;
+// Headless runs are repeatable: the same game and input give the same run.
+constexpr uint32_t kHeadlessSeed = 1;
+
+bool WriteDump(const TQSDB* root, const std::string& file, std::ostream& err) {
+  nlohmann::ordered_json tree = root ? LiveTreeToJson(*root) : nlohmann::ordered_json::object();
+  // JSON text is also YAML, so a ".yaml" dump reads back with any YAML reader.
+  std::string text = tree.dump(2) + "\n";
+  if (!fs::WriteFileAtomic(file, text)) {
+    err << "qsplay: cannot write " << file << "\n";
+    return false;
+  }
+  return true;
+}
+
+bool WriteScreenshot(GameSession& session, const std::string& file, std::ostream& err) {
+  std::vector<uint32_t> pixels;
+  std::string error = "the frame cannot be read";
+  if (!session.ReadFrame(pixels) || !WritePng(file, pixels.data(), TGfxDevice::Width, TGfxDevice::Height, &error)) {
+    err << "qsplay: cannot write " << file << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// Turns one scripted line into window events for the session; a click's
+// release waits for the next tick.
+void ApplyInput(GameSession& s, const InputEvent& in, std::vector<InputEvent>& later) {
+  using platform::Event;
+  using platform::EventKind;
+  Event e;
+  e.x = in.x;
+  e.y = in.y;
+  switch (in.verb) {
+    case InputVerb::Move: e.kind = EventKind::MouseMove; break;
+    case InputVerb::Down:
+      e.kind = EventKind::MouseDown;
+      e.button = in.right ? platform::MouseButton::Right : platform::MouseButton::Left;
+      break;
+    case InputVerb::Up: e.kind = EventKind::MouseUp; break;
+    case InputVerb::Click: {
+      e.kind = EventKind::MouseDown;
+      e.button = platform::MouseButton::Left;
+      InputEvent up = in;
+      up.verb = InputVerb::Up;
+      up.tick = in.tick + 1;
+      later.push_back(up);
+      break;
+    }
+    case InputVerb::Key:
+      e.kind = EventKind::KeyDown;
+      e.key = in.code;
+      e.alt = in.alt;
+      break;
+    case InputVerb::Char:
+      e.kind = EventKind::Char;
+      e.code = static_cast<uint16_t>(in.code);
+      break;
+    case InputVerb::Text: {
+      std::vector<uint16_t> units;
+      platform::AppendUtf16Units(in.text.c_str(), units);
+      for (uint16_t u : units) {
+        Event c;
+        c.kind = EventKind::Char;
+        c.code = u;
+        s.Handle(c);
+      }
+      return;
+    }
+    case InputVerb::Activate: e.kind = in.code ? EventKind::Activate : EventKind::Deactivate; break;
+  }
+  s.Handle(e);
+}
+
+// What the run has to do after given ticks.
+class RunScript {
+ public:
+  RunScript(const PlayerOptions& o, std::vector<InputEvent> input) : o_(o), input_(std::move(input)) {}
+
+  // The last tick anything is asked for (headless runs without --ticks
+  // stop there).
+  int64_t LastTick() const {
+    int64_t last = 0;
+    for (const auto& t : o_.screenshots) last = std::max(last, t.tick);
+    for (const auto& t : o_.dumps) last = std::max(last, t.tick);
+    for (const auto& e : input_) last = std::max(last, e.tick + (e.verb == InputVerb::Click ? 1 : 0));
+    return last;
+  }
+
+  void BeforeTick(GameSession& s, int64_t tick) {
+    std::vector<InputEvent> later;
+    for (const auto& e : input_)
+      if (e.tick == tick) ApplyInput(s, e, later);
+    input_.insert(input_.end(), later.begin(), later.end());
+  }
+
+  // False when an output file could not be written.
+  bool AfterFrame(GameSession& s, int64_t tick, std::ostream& err) {
+    bool ok = true;
+    for (const auto& d : o_.dumps)
+      if (d.tick == tick) ok = WriteDump(s.Root(), d.file, err) && ok;
+    for (const auto& p : o_.screenshots)
+      if (p.tick == tick) ok = WriteScreenshot(s, p.file, err) && ok;
+    return ok;
+  }
+
+ private:
+  const PlayerOptions& o_;
+  std::vector<InputEvent> input_;
+};
+
+}  // namespace
+
+int RunPlayer(const PlayerOptions& options, std::string_view programName, std::ostream&, std::ostream& err) {
   log::SetLevel(options.log_level);
   GameLocation location;
   std::string error;
@@ -13,29 +139,74 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
     err << "qsplay: " << error << "\n";
     return 1;
   }
-  LoadedGame game = LoadGame(location);
-  // Texts of a unicode-mode game may carry encoded wide characters.
-  auto Shown = [unicode = game.unicode.has_value()](const std::string& bytes) {
-    return unicode ? EncodedTextToUtf8(bytes) : Cp1251ToUtf8(bytes);
-  };
-
-  out << "Game: " << Shown(game.title) << "\n";
-  out << "Folder: " << location.folder.string() << "\n";
-  out << "Description: " << (location.description.empty() ? "(none)" : location.description)
-      << (game.description_found ? "" : " (not found)") << "\n";
-  out << "Screens:";
-  bool any = false;
-  for (const TQSElement* c : game.root->Children()) {
-    if (c->Class().name != "TQSScreen") continue;
-    out << (any ? ", " : " ") << Shown(c->Id()) << " (key " << c->Key() << ")";
-    any = true;
+  std::vector<InputEvent> input;
+  if (!options.input.empty()) {
+    auto text = fs::ReadWholeFile(options.input);
+    if (!text) {
+      err << "qsplay: cannot read " << options.input << "\n";
+      return 2;
+    }
+    input = ParseInputScript(*text);
   }
-  out << (any ? "" : " none") << "\n";
-  out << "Initial screen: " << (game.initial_screen ? Shown(game.initial_screen->Id()) : "none") << "\n";
-  out << "Elements: " << game.ElementCount() << "\n";
-  if (game.unicode) out << "Unicode mode: " << game.unicode->font.glyphs.size() << " glyph codes\n";
-  out << "The player window is not built yet: the game was loaded and checked, not played.\n";
-  return 0;
+  uint64_t seed = options.seed ? *options.seed
+                  : options.headless
+                      ? kHeadlessSeed
+                      : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  SeedRandom(seed);
+
+  GameSession session;
+  SessionOptions so;
+  so.headless = options.headless;
+  so.windowed = options.windowed;
+  so.fullscreen = options.fullscreen;
+  so.skipIntro = options.skip_intro;
+  so.dataDir = options.data_dir;
+  if (!session.Start(location, so, error)) {
+    err << "qsplay: " << error << "\n";
+    return 1;
+  }
+  RunScript script(options, std::move(input));
+  bool ok = true;
+  int64_t tick = 0;
+
+  if (options.headless) {
+    // Virtual time: each tick is followed by one frame.
+    const int64_t last = options.ticks ? *options.ticks : script.LastTick();
+    session.RenderFrame();
+    ok = script.AfterFrame(session, 0, err) && ok;
+    while (tick < last && !session.Closed()) {
+      ++tick;
+      script.BeforeTick(session, tick);
+      session.AdvanceVirtualTime(kTickMs);
+      session.Tick();
+      session.RenderFrame();
+      ok = script.AfterFrame(session, tick, err) && ok;
+    }
+  } else {
+    std::vector<platform::Event> events;
+    while (!session.Closed() && !(options.ticks && tick >= *options.ticks)) {
+      events.clear();
+      session.PumpEvents(events);
+      for (const auto& e : events) session.Handle(e);
+      if (session.Closed()) break;
+      FrameTimer& timer = session.Timer();
+      if (!timer.FrameDue(session.Now())) {
+        SDL_Delay(static_cast<uint32_t>(std::clamp<uint64_t>(timer.Enabled() ? timer.WaitMs(session.Now()) : 10, 1, 10)));
+        continue;
+      }
+      session.RenderFrame();
+      ok = script.AfterFrame(session, tick, err) && ok;
+      session.Present();
+      for (int n = timer.FrameDone(session.Now()); n > 0 && !session.Closed(); --n) {
+        if (options.ticks && tick >= *options.ticks) break;
+        ++tick;
+        script.BeforeTick(session, tick);
+        session.Tick();
+      }
+    }
+  }
+  session.Close();
+  return ok ? 0 : 1;
 }
 
 }  // namespace qs::shell

@@ -1,4 +1,5 @@
-// The player run: locate and load the game, then play it.
+// The player run: locate the game, open it (in a window or headless) and
+// play it until the window closes or the tick limit is reached.
 #pragma once
 
 #include <ostream>
@@ -8,7 +9,8 @@
 
 namespace qs::shell {
 
-// Exit status: 0 after a normal run, 1 when the GAME argument names nothing.
+// Exit status: 0 after a normal run, 1 when the GAME argument names nothing
+// or no window or device can be opened.
 int RunPlayer(const PlayerOptions& options, std::string_view programName, std::ostream& out, std::ostream& err);
 
 }  // namespace qs::shell

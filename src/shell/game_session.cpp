@@ -1,0 +1,318 @@
+#include "shell/game_session.h"
+
+#include <SDL.h>
+
+#include "elements/shape.h"
+#include "game/qsdb.h"
+#include "media/decoders.h"
+#include "platform/cp1251.h"
+#include "platform/game_fs.h"
+#include "platform/log.h"
+#include "platform/message_box.h"
+#include "shell/display_mode.h"
+
+namespace qs::shell {
+namespace {
+
+constexpr uint32_t kOpaqueBlack = 0xFF000000u;
+constexpr uint32_t kPlainBlend = 1284;
+
+}  // namespace
+
+GameSession::GameSession() : pool_(state_) {}
+
+GameSession::~GameSession() {
+  Close();
+  // Elements hold textures of the device: the tree goes before it.
+  state_.canvas = nullptr;
+  state_.textures = nullptr;
+  state_.device = nullptr;
+  stageImage_.reset();
+  textures_.reset();
+  images_.reset();
+  canvas_.reset();
+  if (device_) device_->Finalize();
+  device_.reset();
+}
+
+uint64_t GameSession::Now() const { return options_.headless ? virtualMs_ : SDL_GetTicks64(); }
+
+TQSElement* GameSession::CurrentScreen() const {
+  return game_.root && state_.currentScreen ? game_.root->Resolve(state_.currentScreen) : nullptr;
+}
+
+bool GameSession::Start(const GameLocation& location, const SessionOptions& options, std::string& error) {
+  options_ = options;
+  state_.testMode = options.windowed;
+  if (!video_.Start(options.headless, &error)) {
+    error = "no display to open the game window on (" + error + "); use --headless to play without one";
+    return false;
+  }
+  platform::Size desk = video_.DesktopSize();
+  if (desk.width > 0 && desk.height > 0 && desk.width < desk.height && !options.headless) {
+    platform::ShowErrorBox("Error", "This game will not run in portrait mode.");
+    error = "This game will not run in portrait mode.";
+    return false;
+  }
+  if (!options.headless) {
+    // Sound is optional: without an output device the game plays silent.
+    if (!sound_.OpenDefault()) log::Info("no sound output device: playing silent");
+  }
+  window_ = platform::Window::Create({.title = "", .fullscreen = false, .visible = !options.headless}, &error);
+  if (!window_) return false;
+  device_ = std::make_unique<TGfxDevice>(*window_);
+  canvas_ = std::make_unique<TGfxCanvas>(*device_);
+  images_ = std::make_unique<TGfxImages>(*device_);
+  textures_ = std::make_unique<TGfxTextures>(*device_);
+  device_->onRender = [this] { stages_ && stages_->Running() ? DrawStage() : DrawScene(); };
+  if (!device_->Initialize()) {
+    if (!options.headless) platform::ShowErrorBox("Error", "Failed initializing graphics device!");
+    error = "Failed initializing graphics device!";
+    return false;
+  }
+  state_.device = device_.get();
+  state_.canvas = canvas_.get();
+  state_.textures = textures_.get();
+  state_.display = this;
+
+  if (desk.width > 0) {
+    state_.desktopWidth = desk.width;
+    desktopHeight_ = desk.height;
+    state_.smallDesktop = !options.headless && SmallDesktopAtStart(desk.width, desk.height);
+    window_->SetPosition(WindowLeft(desk.width, desk.height, platform::kCanvasWidth),
+                         (desk.height - platform::kCanvasHeight) / 2);
+  }
+  if (!options.headless) {
+    window_->Raise();
+    window_->WarpMouseToCanvas(platform::kCanvasWidth / 2, platform::kCanvasHeight / 2);
+  }
+  platform::SetCursorVisible(false);
+
+  game_ = LoadGame(location, &pool_, options.dataDir);
+  window_->SetTitle(Cp1251ToUtf8(game_.title));
+  state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
+  if (options.fullscreen) state_.fullScreen = true;
+  if (options.headless) state_.fullScreen = false;  // the frame is the window: no letterbox
+  ApplyDisplayMode(SelectionAtLoad(state_.fullScreen, state_.smallDesktop, state_.testMode || options.headless));
+  input_ = std::make_unique<InputDispatch>(state_, *game_.root);
+
+  StageHooks hooks;
+  hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
+  hooks.playSound = [](const std::string& name) { log::Debug("logo sound ", name, " (no sound table yet)"); };
+  hooks.gameStart = [this] {
+    game_.root->Init();
+    if (TQSElement* s = CurrentScreen()) s->LoadImages();
+  };
+  hooks.show = [this](bool withLoadImages) {
+    if (TQSElement* s = CurrentScreen()) {
+      if (withLoadImages) s->LoadImages();
+      s->Show();
+    }
+  };
+  hooks.startAtEnd = [this] { return !game_.root->HasVariables(); };
+  hooks.resetTimer = [this] { timer_.Reset(Now()); };
+  stages_ = std::make_unique<StartupStages>(std::move(hooks));
+  if (options.skipIntro) stages_->Skip();
+
+  timer_.Reset(Now());
+  timer_.SetEnabled(true);
+  started_ = true;
+  return true;
+}
+
+bool GameSession::LoadStageImage(const std::string& name) {
+  stageImage_.reset();
+  auto path = fs::ResolveGamePath(game_.location.folder, name);
+  if (!path) return false;
+  auto bytes = fs::ReadWholeFile(*path);
+  if (!bytes) return false;
+  TBitmap bmp = DecodeImage(*bytes, name);
+  if (bmp.Empty()) return false;
+  stageImage_ = std::make_unique<TGfxImage>(*device_, name);
+  if (!stageImage_->LoadFromBitmap(bmp.pixels.data(), bmp.width, bmp.height, bmp.width, bmp.height, 1)) {
+    stageImage_.reset();
+    return false;
+  }
+  stageBackground_ = bmp.pixels[0];
+  return true;
+}
+
+void GameSession::DrawStage() {
+  if (!stageImage_) return;
+  canvas_->FillRect(0, 0, TGfxDevice::Width, TGfxDevice::Height, stageBackground_ | kOpaqueBlack, kPlainBlend);
+  uint32_t colour = (static_cast<uint32_t>(stages_->Opacity()) << 24) | 0xFFFFFFu;
+  if (stages_->Stretch()) {
+    canvas_->StretchDraw(stageImage_.get(), TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour,
+                         kPlainBlend);
+  } else {
+    int x = (TGfxDevice::Width - stageImage_->VisibleWidth()) / 2;
+    int y = (TGfxDevice::Height - stageImage_->VisibleHeight()) / 2;
+    canvas_->Draw(stageImage_.get(), static_cast<float>(x), static_cast<float>(y), 0, colour, kPlainBlend);
+  }
+}
+
+void GameSession::DrawScene() {
+  TQSElement* screen = CurrentScreen();
+  if (!screen || !game_.root) return;
+  TQSDB& root = *game_.root;
+  for (int layer = root.LayerLow(); layer <= root.LayerHigh(); ++layer) {
+    // The screen is a child of the root: its origin is its own position.
+    screen->Render(layer, 0xFFFFFFFFu, 0, 0);
+  }
+  if (TQSElement* cursor = state_.cursorElement ? root.Resolve(state_.cursorElement) : nullptr) {
+    for (int layer = cursor->LayerLow(); layer <= cursor->LayerHigh(); ++layer)
+      cursor->Render(layer, 0xFFFFFFFFu, state_.mouseX - cursor->PosX(), state_.mouseY - cursor->PosY());
+  }
+}
+
+void GameSession::RenderFrame() {
+  if (!started_ || closed_) return;
+  if (device_->Initialized()) {
+    if (TQSElement* screen = CurrentScreen()) {
+      for (size_t i = 0; i < screen->Children().size(); ++i) {
+        auto* shape = dynamic_cast<TQSShape*>(screen->Children()[i]);
+        if (!shape || !shape->Masked()) continue;
+        if (auto* eff = dynamic_cast<TQSShapeEff*>(shape); eff && !eff->AutoRender()) continue;
+        shape->RenderTarget();
+      }
+    }
+  }
+  if (!device_->Render(kOpaqueBlack, true)) {
+    log::Warn("a frame could not be drawn");
+    return;
+  }
+}
+
+void GameSession::Tick() {
+  if (!started_ || closed_) return;
+  if (stages_->Running()) {
+    stages_->Tick();
+    return;
+  }
+  if (TQSElement* screen = CurrentScreen()) screen->Process();
+  game_.root->Sprites().Advance();
+  if (TQSElement* cursor = state_.cursorElement ? game_.root->Resolve(state_.cursorElement) : nullptr)
+    cursor->Process();
+  game_.root->Process();
+  if (state_.fullScreen == deviceWindowed_) SwitchMode(false);
+  if (++tickCount_ >= 10) {
+    tickCount_ = 0;
+    input_->Hover();
+  }
+}
+
+void GameSession::Handle(const platform::Event& e) {
+  using platform::EventKind;
+  if (!started_ || closed_) return;
+  const bool running = timer_.Enabled();
+  switch (e.kind) {
+    case EventKind::Quit: Close(); break;
+    case EventKind::MouseDown:
+      if (!running) break;
+      if (stages_->Running()) {
+        stages_->Click();
+        break;
+      }
+      input_->MouseDown(e.x, e.y, e.button == platform::MouseButton::Right);
+      break;
+    case EventKind::MouseMove:
+      if (running && !stages_->Running()) input_->MouseMove(e.x, e.y);
+      break;
+    case EventKind::MouseUp:
+      if (running && !stages_->Running()) input_->MouseUp(e.x, e.y);
+      break;
+    case EventKind::KeyDown:
+      if (e.key == 13 && e.alt && !e.ctrl && !e.shift) {
+        state_.fullScreen = !state_.fullScreen;
+        SwitchMode(false);
+      }
+      input_->KeyDown(e.key);
+      break;
+    case EventKind::Char:
+      if (running) input_->Character(e.code);
+      break;
+    case EventKind::Activate: SetActive(true); break;
+    case EventKind::Deactivate: SetActive(false); break;
+    case EventKind::Minimise:
+      minimised_ = true;
+      SetActive(false);
+      break;
+    case EventKind::Restore:
+      minimised_ = false;
+      SetActive(true);
+      break;
+    case EventKind::Paint:
+      // A paused game still shows its last picture.
+      if (!running) {
+        RenderFrame();
+        device_->Flip();
+      }
+      break;
+  }
+}
+
+void GameSession::SetActive(bool active) {
+  const bool on = active && !minimised_;
+  timer_.SetEnabled(on);
+  timer_.Reset(Now());
+  if (!sound_.IsOpen()) return;
+  if (on)
+    sound_.Resume();
+  else
+    sound_.Pause();
+}
+
+void GameSession::ApplyDisplayMode(bool fullScreen) {
+  deviceWindowed_ = !fullScreen;
+  if (!device_) return;
+  device_->SetWindowed(!fullScreen);
+  if (!fullScreen && window_ && state_.desktopWidth > 0) {
+    window_->SetPosition((state_.desktopWidth - platform::kCanvasWidth) / 2,
+                         (desktopHeight_ - platform::kCanvasHeight) / 2);
+  }
+}
+
+void GameSession::ShowSystemCursor(bool on) { platform::SetCursorVisible(on); }
+
+void GameSession::SwitchMode(bool force) {
+  SwitchPlan plan = PlanSwitch(state_.fullScreen, state_.smallDesktop, state_.testMode || options_.headless,
+                               deviceWindowed_, force);
+  state_.fullScreen = plan.storedSelection;
+  if (IniFile* ini = game_.root ? game_.root->Settings() : nullptr)
+    ini->WriteBool("Def", "FS", plan.storedSelection);
+  if (!plan.rebuild) return;
+  timer_.SetEnabled(false);
+  deviceWindowed_ = !plan.fullScreen;
+  device_->SetWindowed(deviceWindowed_);
+  if (deviceWindowed_ && SmallDesktopForSwitch(state_.desktopWidth, desktopHeight_) && !options_.headless) {
+    state_.smallDesktop = true;
+    state_.fullScreen = true;
+    deviceWindowed_ = false;
+    device_->SetWindowed(false);
+  }
+  if (deviceWindowed_)
+    window_->SetPosition(WindowLeft(state_.desktopWidth, desktopHeight_, platform::kCanvasWidth),
+                         (desktopHeight_ - platform::kCanvasHeight) / 2);
+  if (!options_.headless) window_->Raise();
+  // The GL context survives the switch, so textures stay; elements still
+  // assign their images again as after a device re-creation.
+  game_.root->ClearImagesLoaded();
+  timer_.Reset(Now());
+  timer_.SetEnabled(true);
+  game_.root->RunScript(game_.root->ScriptOf(PropId::exChangeRes), "ms_ChRes", nullptr);
+}
+
+void GameSession::Close() {
+  if (!started_ || closed_) return;
+  closed_ = true;
+  timer_.SetEnabled(false);
+  if (game_.root) game_.root->RunScript(game_.root->ScriptOf(PropId::exExit), "Exit", nullptr);
+  state_.currentScreen = 0;
+  state_.underCursor = 0;
+  pool_.Attach(nullptr);
+  game_.root.reset();
+  if (fs::GameFileExists(game_.location.folder, "fscommand\\wgame.exe"))
+    log::Debug("fscommand\\wgame.exe is a Windows program: not started");
+}
+
+}  // namespace qs::shell

@@ -1,0 +1,111 @@
+// One game being played: the engine state, interpreters and the loaded
+// tree, the window with its device, canvas and texture list, the start-up
+// stages, the frame timer and input routing. The run loops (real time or
+// headless) drive it through Frame, Tick and Handle.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/game_loader.h"
+#include "media/sound_device.h"
+#include "model/engine_state.h"
+#include "model/interpreter_pool.h"
+#include "platform/events.h"
+#include "platform/sdl_video.h"
+#include "platform/window.h"
+#include "render/canvas.h"
+#include "render/device.h"
+#include "render/images.h"
+#include "render/textures.h"
+#include "shell/frame_timer.h"
+#include "shell/input_dispatch.h"
+#include "shell/startup_stages.h"
+
+namespace qs::shell {
+
+struct SessionOptions {
+  bool headless = false;
+  bool windowed = false;  // --windowed or /TESTMODE: test mode
+  bool fullscreen = false;
+  bool skipIntro = false;
+  std::filesystem::path dataDir;
+};
+
+class GameSession final : public DisplayControl {
+ public:
+  GameSession();
+  ~GameSession() override;
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Opens the window and the device, loads the game and readies the first
+  // screen. False (with the reason in error) when no window or device can
+  // be had.
+  bool Start(const GameLocation& location, const SessionOptions& options, std::string& error);
+
+  // Render callback: masked shapes' targets, the frame, presentation.
+  void RenderFrame();
+  // One process tick.
+  void Tick();
+  void Handle(const platform::Event& e);
+  // The window's pending events.
+  void PumpEvents(std::vector<platform::Event>& out) { platform::PumpEvents(*window_, out); }
+  // Shows the rendered frame in the window.
+  void Present() { device_->Flip(); }
+  // The close sequence: exExit, then the tree goes.
+  void Close();
+
+  bool Closed() const { return closed_; }
+  bool QuitRequested() const { return quit_; }
+  FrameTimer& Timer() { return timer_; }
+  EngineState& State() { return state_; }
+  TQSDB* Root() const { return game_.root.get(); }
+  // The last rendered frame, rows top to bottom, colour layout.
+  bool ReadFrame(std::vector<uint32_t>& pixels) { return device_ && device_->ReadFrame(pixels); }
+  // Milliseconds of the session's clock (virtual in headless runs).
+  uint64_t Now() const;
+  void AdvanceVirtualTime(uint64_t ms) { virtualMs_ += ms; }
+
+  // DisplayControl
+  void ApplyDisplayMode(bool fullScreen) override;
+  void ShowSystemCursor(bool on) override;
+
+ private:
+  TQSElement* CurrentScreen() const;
+  void DrawScene();
+  void DrawStage();
+  void SwitchMode(bool force);
+  void SetActive(bool active);
+  bool LoadStageImage(const std::string& name);
+
+  SessionOptions options_;
+  EngineState state_;
+  InterpreterPool pool_;
+  LoadedGame game_;
+  platform::VideoSystem video_;
+  std::unique_ptr<platform::Window> window_;
+  std::unique_ptr<TGfxDevice> device_;
+  std::unique_ptr<TGfxCanvas> canvas_;
+  std::unique_ptr<TGfxImages> images_;
+  std::unique_ptr<TGfxTextures> textures_;
+  std::unique_ptr<TGfxImage> stageImage_;
+  uint32_t stageBackground_ = 0;  // top-left pixel of the stage image
+  TSoundDevice sound_;
+  std::unique_ptr<InputDispatch> input_;
+  std::unique_ptr<StartupStages> stages_;
+  FrameTimer timer_;
+  uint64_t virtualMs_ = 0;
+  int tickCount_ = 0;
+  bool started_ = false;
+  bool closed_ = false;
+  bool quit_ = false;
+  bool minimised_ = false;
+  bool deviceWindowed_ = true;
+  int desktopHeight_ = 768;
+};
+
+}  // namespace qs::shell
