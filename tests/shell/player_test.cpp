@@ -13,7 +13,7 @@
 namespace qs::shell {
 namespace {
 
-TEST(Player, LoadsTheGameAndReportsWhatItFound) {
+TEST(Player, PlaysLocatedGamesHeadlessAndRefusesMissingOnes) {
   test::TempDir dir;
   using test::Rec;
   dir.Write("demo/Demo.qsf", Rec("TQSDB")
@@ -21,26 +21,24 @@ TEST(Player, LoadsTheGameAndReportsWhatItFound) {
                                  .Set("Id", "\xC4\xE5\xEC\xEE")  // "Демо" in the game's code page
                                  .Set("InitScreen", 2)
                                  .Child(Rec("TQSScreen").Set("Key", 2).Set("Id", "MENU"))
-                                 .Child(Rec("TQSAnim").Set("Key", 3).Set("Id", "SPIN"))
                                  .Bytes());
   struct Case {
     std::string game;
     int status;
-    std::vector<std::string> shown;
   } const cases[] = {
-      {(dir.path() / "demo").string(), 0,
-       {"Game: Демо\n", "Screens: MENU (key 2)\n", "Initial screen: MENU\n", "Elements: 3\n", "not built yet"}},
-      {(dir.path() / "demo" / "Demo.qsf").string(), 0, {"Description: Demo.qsf\n"}},
-      {dir.path().string(), 0, {"(none) (not found)", "Elements: 1\n", "Screens: none\n"}},
-      {(dir.path() / "nothing").string(), 1, {}},
+      {(dir.path() / "demo").string(), 0},
+      {(dir.path() / "demo" / "Demo.qsf").string(), 0},
+      {dir.path().string(), 0},  // no description: an empty game still plays
+      {(dir.path() / "nothing").string(), 1},
   };
   for (const auto& c : cases) {
     PlayerOptions o;
     o.game = c.game;
+    o.headless = true;
+    o.ticks = 3;
     o.log_level = log::Level::Error;
     std::ostringstream out, err;
-    EXPECT_EQ(RunPlayer(o, "qsplay", out, err), c.status) << c.game;
-    for (const auto& s : c.shown) EXPECT_NE(out.str().find(s), std::string::npos) << s << "\n" << out.str();
+    EXPECT_EQ(RunPlayer(o, "qsplay", out, err), c.status) << c.game << "\n" << err.str();
   }
 }
 
@@ -56,8 +54,8 @@ TEST(Player, ExitStatusOfTheProgram) {
       {"--version", 0},
       {"--bogus", 2},
       {"--ticks x", 2},
-      {"'" + dir.path().string() + "'", 0},
-      {"'" + (dir.path() / "missing").string() + "'", 1},
+      {"--headless --ticks 2 '" + dir.path().string() + "'", 0},
+      {"--headless '" + (dir.path() / "missing").string() + "'", 1},
   };
   for (const auto& c : cases) {
     std::string cmd = std::string("'") + qsplay + "' " + c.args + " >/dev/null 2>&1";

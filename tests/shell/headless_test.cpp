@@ -1,0 +1,182 @@
+// End-to-end runs of `qsplay --headless` on small games built by
+// `qstool build`: scripted input, dumps and screenshots.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+#include "media/bitmap.h"
+#include "media/decoders.h"
+#include "support/temp_dir.h"
+
+namespace qs::shell {
+namespace {
+
+using nlohmann::json;
+
+// A root with a ROOTDOWNS counter and one screen (SHOWN once shown) holding the given children
+// (YAML list items, indented for "children:").
+std::string Game(const std::string& children) {
+  return "class: TQSDB\n"
+         "variables:\n"
+         "  - {name: ROOTDOWNS, tag: I, value: 0}\n"
+         "properties:\n"
+         "  Key: 1\n"
+         "  Id: T\n"
+         "  InitScreen: 2\n"
+         "  CurKey: 20\n"
+         "  exMouseDown: |\n"
+         "    ROOTDOWNS := ROOTDOWNS + 1;\n"
+         "children:\n"
+         "  - class: TQSScreen\n"
+         "    variables:\n"
+         "      - {name: SHOWN, tag: I, value: 0}\n"
+         "    properties:\n"
+         "      Key: 2\n"
+         "      Id: MAIN\n"
+         "      SizeX: 1024\n"
+         "      SizeY: 768\n"
+         "      exShow: |\n"
+         "        SHOWN := 1;\n"
+         "    children:\n" +
+         children;
+}
+
+// A shape counting its mouse-downs in CLICKED.
+std::string Shape(int key, const std::string& props) {
+  return "      - class: TQSShape\n"
+         "        variables:\n"
+         "          - {name: CLICKED, tag: I, value: 0}\n"
+         "        properties:\n"
+         "          Key: " + std::to_string(key) + "\n" + props +
+         "          exMouseDown: |\n"
+         "            CLICKED := CLICKED + 1;\n";
+}
+
+class Headless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qstool_ = std::getenv("QSTOOL") ? std::getenv("QSTOOL") : "";
+    qsplay_ = std::getenv("QSPLAY") ? std::getenv("QSPLAY") : "";
+    if (qstool_.empty() || qsplay_.empty()) GTEST_SKIP() << "QSTOOL or QSPLAY is not set";
+  }
+
+  // Builds the game and plays it; returns the exit status.
+  int Play(const std::string& yaml, const std::string& input, const std::string& args) {
+    dir_.Write("g.yaml", yaml);
+    dir_.Write("in.txt", input);
+    std::string d = "'" + dir_.path().string() + "/";
+    if (Run("'" + qstool_ + "' build " + d + "g.yaml' -o " + d + "g.qsf'") != 0) return -1;
+    // Output files named without a folder go to the test's folder.
+    std::string absolute = std::regex_replace(args, std::regex(R"((\d+):([\w.]+)(\s|$))"),
+                                              "$1:" + dir_.path().string() + "/$2$3");
+    return Run("'" + qsplay_ + "' --headless --log-level error --input " + d + "in.txt' " + absolute + " " + d +
+               "g.qsf'");
+  }
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+
+  json Dump(const std::string& name) const { return json::parse(test::ReadFile(dir_.path() / name)); }
+
+  // The value of a variable of the element with that key; -1 when absent.
+  static int64_t Var(const json& e, int key, const std::string& name) {
+    if (e["properties"]["Key"] == key) {
+      for (const auto& v : e["variables"])
+        if (v["name"] == name) return v["value"].get<int64_t>();
+      return -1;
+    }
+    for (const auto& c : e["children"])
+      if (int64_t v = Var(c, key, name); v != -1) return v;
+    return -1;
+  }
+
+  TBitmap Screenshot(const std::string& name) const {
+    return DecodePng(test::ReadFile(dir_.path() / name), name);
+  }
+
+  static int Run(const std::string& cmd) {
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
+  test::TempDir dir_;
+  std::string qstool_, qsplay_;
+};
+
+TEST_F(Headless, ClicksReachElementsThroughProbesAndTheRoot) {
+  const std::string button = "          X: 100\n          Y: 100\n          SizeX: 4\n          SizeY: 4\n";
+  struct Case {
+    const char* name;
+    std::string extra;
+    std::string input;
+    int clicked, rootDowns;
+  } const cases[] = {
+      {"on the button", "", "2 click 102 102\n", 1, 1},
+      {"beside it: a probe finds it", "", "2 click 106 106\n", 1, 1},
+      {"too far for the probes", "", "2 click 108 108\n", 0, 1},
+      {"NoMsQSDB keeps the root out", "          NoMsQSDB: true\n", "2 click 101 101\n", 1, 0},
+      {"hidden and not moused", "          Vis: false\n", "2 click 101 101\n", 0, 1},
+      {"two clicks", "", "2 click 101 101\n4 click 101 101\n", 2, 2},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Play(Game(Shape(3, button + c.extra)), c.input, "--skip-intro --ticks 6 --dump 6:d.json"), 0)
+        << c.name;
+    json d = Dump("d.json");
+    EXPECT_EQ(Var(d, 3, "CLICKED"), c.clicked) << c.name;
+    EXPECT_EQ(Var(d, 1, "ROOTDOWNS"), c.rootDowns) << c.name;
+  }
+}
+
+TEST_F(Headless, TheFirstScreenShowsAfterAHundredBlankTicks) {
+  ASSERT_EQ(Play(Game(Shape(3, "")), "", "--dump 101:a.json --dump 102:b.yaml"), 0);
+  EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 0);
+  EXPECT_EQ(Var(Dump("b.yaml"), 2, "SHOWN"), 1);  // a JSON text is also YAML
+  ASSERT_EQ(Play(Game(Shape(3, "")), "", "--skip-intro --dump 0:a.json"), 0);
+  EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 1);
+}
+
+TEST_F(Headless, ScreenshotsShowBoxesAndPies) {
+  const std::string shapes =
+      Shape(3, "          X: 10\n          Y: 20\n          SizeX: 30\n          SizeY: 10\n"
+               "          hxColor: 0x0000FF\n") +
+      Shape(4, "          X: 200\n          Y: 200\n          SizeX: 100\n          SizeY: 100\n"
+               "          ShapeType: stCircle\n          Par1: 90\n          Par2: 0\n          Par3: 1\n"
+               "          hxColor: 0x00FF00\n") +
+      Shape(5, "          X: 400\n          Y: 400\n          SizeX: 50\n          SizeY: 50\n"
+               "          hxColor: 0xFF0000\n          hxTrans: 5\n");
+  ASSERT_EQ(Play(Game(shapes), "", "--skip-intro --ticks 1 --screenshot 1:s.png"), 0);
+  TBitmap s = Screenshot("s.png");
+  ASSERT_EQ(s.width, 1024);
+  ASSERT_EQ(s.height, 768);
+  auto px = [&](int x, int y) { return s.pixels[static_cast<size_t>(y) * 1024 + x]; };
+  struct Case {
+    const char* name;
+    int x, y;
+    uint32_t colour;
+  } const cases[] = {
+      {"box corner", 10, 20, PackRgba(255, 0, 0, 255)},
+      {"box far corner", 39, 29, PackRgba(255, 0, 0, 255)},
+      {"right of the box", 40, 25, PackRgba(0, 0, 0, 255)},
+      {"pie: top-right quarter", 270, 230, PackRgba(0, 255, 0, 255)},
+      {"pie: top-left is cut away", 230, 230, PackRgba(0, 0, 0, 255)},
+      {"pie: bottom-right is cut away", 270, 270, PackRgba(0, 0, 0, 255)},
+      {"pie: outside the ellipse", 298, 202, PackRgba(0, 0, 0, 255)},
+      {"opacity 5 hides a shape", 420, 420, PackRgba(0, 0, 0, 255)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(px(c.x, c.y), c.colour) << c.name;
+}
+
+TEST_F(Headless, RunsAreRepeatableAndStatusesSayHowTheyEnded) {
+  ASSERT_EQ(Play(Game(Shape(3, "")), "1 click 50 50\n", "--skip-intro --ticks 3 --dump 3:a.json"), 0);
+  std::string first = test::ReadFile(dir_.path() / "a.json");
+  ASSERT_EQ(Play(Game(Shape(3, "")), "1 click 50 50\n", "--skip-intro --ticks 3 --dump 3:a.json"), 0);
+  EXPECT_EQ(test::ReadFile(dir_.path() / "a.json"), first);
+  // An output file that cannot be written fails the run.
+  EXPECT_EQ(Play(Game(Shape(3, "")), "", "--ticks 1 --dump 1:/nonexistent/folder/a.json"), 1);
+}
+
+}  // namespace
+}  // namespace qs::shell
