@@ -92,8 +92,11 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
   if (options.fullscreen) state_.fullScreen = true;
-  if (options.headless) state_.fullScreen = false;  // the frame is the window: no letterbox
-  ApplyDisplayMode(SelectionAtLoad(state_.fullScreen, state_.smallDesktop, state_.testMode || options.headless));
+  // A game without settings file keeps the default selection.
+  if (!game_.root->Settings()) {
+    state_.fullScreen = SelectionAtLoad(state_.fullScreen, state_.smallDesktop, state_.testMode);
+    ApplyDisplayMode(state_.fullScreen);
+  }
   input_ = std::make_unique<InputDispatch>(state_, *game_.root);
 
   StageHooks hooks;
@@ -194,7 +197,12 @@ void GameSession::Tick() {
   if (TQSElement* cursor = state_.cursorElement ? game_.root->Resolve(state_.cursorElement) : nullptr)
     cursor->Process();
   game_.root->Process();
-  if (state_.fullScreen == deviceWindowed_) SwitchMode(false);
+  // Only a switch that changes something: in test mode or on a small
+  // desktop the selection can differ from the device for good, and the
+  // settings file need not be rewritten every tick.
+  if (state_.fullScreen == deviceWindowed_ &&
+      PlanSwitch(state_.fullScreen, state_.smallDesktop, state_.testMode, deviceWindowed_, false).rebuild)
+    SwitchMode(false);
   if (++tickCount_ >= 10) {
     tickCount_ = 0;
     input_->Hover();
@@ -264,7 +272,9 @@ void GameSession::SetActive(bool active) {
 
 void GameSession::ApplyDisplayMode(bool fullScreen) {
   deviceWindowed_ = !fullScreen;
-  if (!device_) return;
+  // Headless, the mode is kept as the game sees it; the frame stays the
+  // window's own, unscaled.
+  if (!device_ || options_.headless) return;
   device_->SetWindowed(!fullScreen);
   if (!fullScreen && window_ && state_.desktopWidth > 0) {
     window_->SetPosition((state_.desktopWidth - platform::kCanvasWidth) / 2,
@@ -275,22 +285,21 @@ void GameSession::ApplyDisplayMode(bool fullScreen) {
 void GameSession::ShowSystemCursor(bool on) { platform::SetCursorVisible(on); }
 
 void GameSession::SwitchMode(bool force) {
-  SwitchPlan plan = PlanSwitch(state_.fullScreen, state_.smallDesktop, state_.testMode || options_.headless,
-                               deviceWindowed_, force);
+  SwitchPlan plan = PlanSwitch(state_.fullScreen, state_.smallDesktop, state_.testMode, deviceWindowed_, force);
   state_.fullScreen = plan.storedSelection;
   if (IniFile* ini = game_.root ? game_.root->Settings() : nullptr)
     ini->WriteBool("Def", "FS", plan.storedSelection);
   if (!plan.rebuild) return;
   timer_.SetEnabled(false);
   deviceWindowed_ = !plan.fullScreen;
-  device_->SetWindowed(deviceWindowed_);
+  if (!options_.headless) device_->SetWindowed(deviceWindowed_);
   if (deviceWindowed_ && SmallDesktopForSwitch(state_.desktopWidth, desktopHeight_) && !options_.headless) {
     state_.smallDesktop = true;
     state_.fullScreen = true;
     deviceWindowed_ = false;
     device_->SetWindowed(false);
   }
-  if (deviceWindowed_)
+  if (deviceWindowed_ && !options_.headless)
     window_->SetPosition(WindowLeft(state_.desktopWidth, desktopHeight_, platform::kCanvasWidth),
                          (desktopHeight_ - platform::kCanvasHeight) / 2);
   if (!options_.headless) window_->Raise();

@@ -169,6 +169,31 @@ TEST_F(Headless, ScreenshotsShowBoxesAndPies) {
   for (const auto& c : cases) EXPECT_EQ(px(c.x, c.y), c.colour) << c.name;
 }
 
+TEST_F(Headless, AltEnterSwitchesModesAndStillReachesTheRoot) {
+  std::string game = Game("");
+  game.replace(game.find("  exMouseDown:"), 0,
+               "  exChangeRes: |\n    CHANGES := CHANGES + 1;\n"
+               "  exKeyDown: |\n    LASTKEY := KEYDOWNED;\n");
+  game.replace(game.find("properties:"), 0,
+               "  - {name: CHANGES, tag: I, value: 0}\n  - {name: LASTKEY, tag: I, value: 0}\n");
+  struct Case {
+    const char* name;
+    std::string args;
+    std::string input;
+    int changes;
+  } const cases[] = {
+      {"a switch each time", "", "2 key 13 alt\n4 key 13 alt\n", 2},
+      {"plain Enter does not switch", "", "2 key 13\n", 0},
+      {"test mode keeps the window", "--windowed", "2 key 13 alt\n4 key 13 alt\n", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Play(game, c.input, c.args + " --skip-intro --ticks 6 --dump 6:d.json"), 0) << c.name;
+    json d = Dump("d.json");
+    EXPECT_EQ(Var(d, 1, "CHANGES"), c.changes) << c.name;
+    EXPECT_EQ(Var(d, 1, "LASTKEY"), 13) << c.name;
+  }
+}
+
 TEST_F(Headless, RunsAreRepeatableAndStatusesSayHowTheyEnded) {
   ASSERT_EQ(Play(Game(Shape(3, "")), "1 click 50 50\n", "--skip-intro --ticks 3 --dump 3:a.json"), 0);
   std::string first = test::ReadFile(dir_.path() / "a.json");
