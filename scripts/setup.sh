@@ -25,7 +25,13 @@ jobs=$(nproc)
 if [ "$mode" = play ]; then
   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQS_TESTS=OFF -DQS_BENCH=OFF
   cmake --build build/release -j "$jobs"
-  exec build/release/src/qsplay build/release/examples/demo
+  if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+    exec build/release/src/qsplay build/release/examples/demo
+  fi
+  # No display: play 10 seconds headless and keep the last picture.
+  shot="$PWD/build/release/demo.png"
+  build/release/src/qsplay --headless --ticks 300 --screenshot "300:$shot" build/release/examples/demo
+  echo "No display found: played the example game headless for 300 ticks; last frame: $shot"
 else
   cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQS_SANITIZE=ON -DQS_BENCH=OFF
   cmake --build build/asan -j "$jobs"
