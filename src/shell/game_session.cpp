@@ -48,6 +48,13 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
     error = "no display to open the game window on (" + error + "); use --headless to play without one";
     return false;
   }
+  // Without a display SDL falls back to drivers that show nothing; a game
+  // played there would run unseen until killed.
+  if (const char* driver = SDL_GetCurrentVideoDriver(); !options.headless && driver &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    error = "no display to open the game window on; use --headless to play without one";
+    return false;
+  }
   platform::Size desk = video_.DesktopSize();
   if (desk.width > 0 && desk.height > 0 && desk.width < desk.height && !options.headless) {
     platform::ShowErrorBox("Error", "This game will not run in portrait mode.");

@@ -65,5 +65,19 @@ TEST(Player, ExitStatusOfTheProgram) {
   }
 }
 
+// Without a display a windowed run would play unseen: it stops and says so.
+TEST(Player, NoDisplayWithoutHeadlessIsRefused) {
+  const char* qsplay = std::getenv("QSPLAY");
+  if (!qsplay) GTEST_SKIP() << "QSPLAY is not set";
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display exists";
+  test::TempDir dir;
+  std::string cmd = std::string("'") + qsplay + "' --ticks 1 '" + dir.path().string() + "' 2>" +
+                    (dir.path() / "err.txt").string();
+  int rc = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(rc));
+  EXPECT_EQ(WEXITSTATUS(rc), 1);
+  EXPECT_NE(test::ReadFile(dir.path() / "err.txt").find("use --headless"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qs::shell
