@@ -106,7 +106,8 @@ TQSInterpreter::StoreResult TQSInterpreter::Store(std::string_view name, const V
   if (WalkPath(vars_, name, element, last, found, unused) && !found && element != 0 &&
       context_->host->SetAttr(element, last, value))
     return StoreResult::Attribute;
-  if (!vars_.AddVar(TVarItem{std::string(name), value})) return StoreResult::Refused;
+  if (!IsValidVarName(name)) return StoreResult::Refused;
+  vars_.Append(TVarItem{std::string(name), value});  // absent: looked up above
   if (name.find('.') != std::string_view::npos) LogName(AddVarLine, name);
   return StoreResult::Added;
 }
