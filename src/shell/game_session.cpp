@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <numbers>
+
 #include "elements/shape.h"
 #include "game/qsdb.h"
 #include "media/decoders.h"
@@ -27,7 +29,7 @@ GameSession::~GameSession() {
   state_.canvas = nullptr;
   state_.textures = nullptr;
   state_.device = nullptr;
-  stageImage_.reset();
+  cache_.reset();
   textures_.reset();
   images_.reset();
   canvas_.reset();
@@ -96,6 +98,12 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   platform::SetCursorVisible(false);
 
   game_ = LoadGame(location, &pool_, options.dataDir);
+  if (!game_.store_name.empty()) {
+    if (auto path = fs::ResolveGamePath(game_.location.folder, game_.store_name)) store_.OpenStore(*path);
+  }
+  resources_ = std::make_unique<TResources>(game_.location.folder, &store_);
+  cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
+  particles_ = cache_->LoadImage("particles.bmp", true);
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
   if (options.fullscreen) state_.fullScreen = true;
@@ -131,34 +139,41 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
 }
 
 bool GameSession::LoadStageImage(const std::string& name) {
-  stageImage_.reset();
-  auto path = fs::ResolveGamePath(game_.location.folder, name);
-  if (!path) return false;
-  auto bytes = fs::ReadWholeFile(*path);
-  if (!bytes) return false;
-  TBitmap bmp = DecodeImage(*bytes, name);
-  if (bmp.Empty()) return false;
-  stageImage_ = std::make_unique<TGfxImage>(*device_, name);
-  if (!stageImage_->LoadFromBitmap(bmp.pixels.data(), bmp.width, bmp.height, bmp.width, bmp.height, 1)) {
-    stageImage_.reset();
-    return false;
-  }
-  stageBackground_ = bmp.pixels[0];
+  // Stage images go through the cache without being kept.
+  stageImage_ = cache_->LoadImage(name, false);
+  if (stageImage_->failed || !cache_->GetImage(stageImage_)) return false;
+  // The ground around a centred image takes its top-left colour; the cache
+  // keeps no pixels, so read that one from the source (a few images, once).
+  std::string bytes;
+  TBitmap bmp;
+  if (resources_->Read(name, bytes)) bmp = DecodeImage(bytes, name);
+  stageBackground_ = bmp.Empty() ? 0 : bmp.pixels[0];
   return true;
 }
 
 void GameSession::DrawStage() {
-  if (!stageImage_) return;
-  canvas_->FillRect(0, 0, TGfxDevice::Width, TGfxDevice::Height, stageBackground_ | kOpaqueBlack, kPlainBlend);
+  TGfxImage* image = stageImage_ ? cache_->GetImage(stageImage_) : nullptr;
+  if (!image) return;
+  canvas_->FillRect(0, 0, TGfxDevice::Width, TGfxDevice::Height, stageBackground_ | kOpaqueBlack,
+                    kPlainBlend);
   uint32_t colour = (static_cast<uint32_t>(stages_->Opacity()) << 24) | 0xFFFFFFu;
   if (stages_->Stretch()) {
-    canvas_->StretchDraw(stageImage_.get(), TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour,
-                         kPlainBlend);
+    canvas_->StretchDraw(image, TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour, kPlainBlend);
   } else {
-    int x = (TGfxDevice::Width - stageImage_->VisibleWidth()) / 2;
-    int y = (TGfxDevice::Height - stageImage_->VisibleHeight()) / 2;
-    canvas_->Draw(stageImage_.get(), static_cast<float>(x), static_cast<float>(y), 0, colour, kPlainBlend);
+    int x = (TGfxDevice::Width - image->VisibleWidth()) / 2;
+    int y = (TGfxDevice::Height - image->VisibleHeight()) / 2;
+    canvas_->Draw(image, static_cast<float>(x), static_cast<float>(y), 0, colour, kPlainBlend);
   }
+}
+
+void GameSession::DrawSprites(int layer) {
+  TGfxImage* image = particles_ ? cache_->GetImage(particles_) : nullptr;
+  if (!image) return;
+  game_.root->Sprites().ForLayer(layer, [&](const Sprite& sp) {
+    canvas_->DrawRot(image, static_cast<float>(sp.x), static_cast<float>(sp.y),
+                     static_cast<float>(sp.angle * std::numbers::pi / 180.0), static_cast<float>(sp.scale), sp.frame,
+                     static_cast<uint32_t>(sp.color) | kOpaqueBlack, static_cast<uint32_t>(sp.drawCode));
+  });
 }
 
 void GameSession::DrawScene() {
@@ -168,7 +183,9 @@ void GameSession::DrawScene() {
   for (int layer = root.LayerLow(); layer <= root.LayerHigh(); ++layer) {
     // The screen is a child of the root: its origin is its own position.
     screen->Render(layer, 0xFFFFFFFFu, 0, 0);
+    DrawSprites(layer);
   }
+  DrawSprites(SpritePool::kTopLayer);
   if (TQSElement* cursor = state_.cursorElement ? root.Resolve(state_.cursorElement) : nullptr) {
     for (int layer = cursor->LayerLow(); layer <= cursor->LayerHigh(); ++layer)
       cursor->Render(layer, 0xFFFFFFFFu, state_.mouseX - cursor->PosX(), state_.mouseY - cursor->PosY());
@@ -195,6 +212,7 @@ void GameSession::RenderFrame() {
 
 void GameSession::Tick() {
   if (!started_ || closed_) return;
+  cache_->AdvanceUseClock();
   if (stages_->Running()) {
     stages_->Tick();
     return;

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "game/game_loader.h"
+#include "media/image_cache.h"
+#include "media/resources.h"
 #include "media/sound_device.h"
+#include "media/store.h"
 #include "model/engine_state.h"
 #include "model/interpreter_pool.h"
 #include "platform/events.h"
@@ -78,6 +81,7 @@ class GameSession final : public DisplayControl {
   TQSElement* CurrentScreen() const;
   void DrawScene();
   void DrawStage();
+  void DrawSprites(int layer);
   void SwitchMode(bool force);
   void SetActive(bool active);
   bool LoadStageImage(const std::string& name);
@@ -92,7 +96,11 @@ class GameSession final : public DisplayControl {
   std::unique_ptr<TGfxCanvas> canvas_;
   std::unique_ptr<TGfxImages> images_;
   std::unique_ptr<TGfxTextures> textures_;
-  std::unique_ptr<TGfxImage> stageImage_;
+  TQSStore store_;
+  std::unique_ptr<TResources> resources_;
+  std::unique_ptr<TQSImageCache> cache_;  // frees its textures before the image list goes
+  TQSIm* particles_ = nullptr;            // the sprite pool's image, kept
+  TQSIm* stageImage_ = nullptr;
   uint32_t stageBackground_ = 0;  // top-left pixel of the stage image
   TSoundDevice sound_;
   std::unique_ptr<InputDispatch> input_;

@@ -5,12 +5,14 @@
 
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
 
 #include "media/bitmap.h"
 #include "media/decoders.h"
+#include <jpeglib.h>
 #include "support/temp_dir.h"
 
 namespace qs::shell {
@@ -55,6 +57,44 @@ std::string Shape(int key, const std::string& props) {
          "          Key: " + std::to_string(key) + "\n" + props +
          "          exMouseDown: |\n"
          "            CLICKED := CLICKED + 1;\n";
+}
+
+// A JPEG of RGBA pixels, full chroma resolution so colours keep their edges.
+std::string Jpeg(const std::vector<uint32_t>& pixels, int w, int h) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 4;
+  c.in_color_space = JCS_EXT_RGBA;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(
+        reinterpret_cast<const unsigned char*>(pixels.data() + static_cast<size_t>(c.next_scanline) * w));
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string out(reinterpret_cast<char*>(buffer), size);
+  std::free(buffer);
+  return out;
+}
+
+// Colours equal within a few steps per channel (lossy images).
+bool Near(uint32_t a, uint32_t b) {
+  for (int shift = 0; shift < 32; shift += 8) {
+    int d = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+    if (d < -6 || d > 6) return false;
+  }
+  return true;
 }
 
 class Headless : public ::testing::Test {
@@ -136,6 +176,25 @@ TEST_F(Headless, TheFirstScreenShowsAfterAHundredBlankTicks) {
   EXPECT_EQ(Var(Dump("b.yaml"), 2, "SHOWN"), 1);  // a JSON text is also YAML
   ASSERT_EQ(Play(Game(Shape(3, "")), "", "--skip-intro --dump 0:a.json"), 0);
   EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 1);
+}
+
+TEST_F(Headless, SplashImagesFadeInStretchedOverTheirTopLeftColour) {
+  // 16 x 16: the top-left 8 x 8 blue, the rest red.
+  std::vector<uint32_t> splash(256, PackRgba(255, 0, 0, 255));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) splash[static_cast<size_t>(y) * 16 + x] = PackRgba(0, 0, 255, 255);
+  dir_.Write("fsdata/splash2.jpg", Jpeg(splash, 16, 16));
+  ASSERT_EQ(Play(Game(""), "", "--screenshot 1:a.png --screenshot 40:b.png --dump 202:a.json --dump 203:b.json"), 0);
+  TBitmap first = Screenshot("a.png"), held = Screenshot("b.png");
+  ASSERT_FALSE(first.Empty());
+  ASSERT_FALSE(held.Empty());
+  auto px = [](const TBitmap& b, int x, int y) { return b.pixels[static_cast<size_t>(y) * 1024 + x]; };
+  EXPECT_TRUE(Near(px(first, 1000, 700), PackRgba(0, 0, 255, 255)));  // still transparent: only the ground
+  EXPECT_TRUE(Near(px(held, 1000, 700), PackRgba(255, 0, 0, 255)));   // stretched over the whole frame
+  EXPECT_TRUE(Near(px(held, 100, 100), PackRgba(0, 0, 255, 255)));
+  // 100 ticks of splash, then 100 blank logo ticks, then the first screen.
+  EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 0);
+  EXPECT_EQ(Var(Dump("b.json"), 2, "SHOWN"), 1);
 }
 
 TEST_F(Headless, ScreenshotsShowBoxesAndPies) {
