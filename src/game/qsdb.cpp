@@ -66,6 +66,12 @@ void TQSDB::RunGameEvent(PropId event, std::string_view procedure) {
   RunScript(ScriptOf(event), procedure, nullptr);
 }
 
+void TQSDB::RunSetScreen() { RunScript(ScriptOf(PropId::exSetScreen), "SetScreen", &Vars()); }
+void TQSDB::RunLoadImProcess() { RunGameEvent(PropId::exLoadImProcess, "LIProcess"); }
+void TQSDB::RunChangeRes() { RunGameEvent(PropId::exChangeRes, "ms_ChRes"); }
+void TQSDB::RunExit() { RunGameEvent(PropId::exExit, "Exit"); }
+void TQSDB::RunKeyChar() { RunGameEvent(PropId::exKeyChar, ""); }
+
 void TQSDB::KeyDown(int32_t code) {
   Engine().lastKey = code;
   RunGameEvent(PropId::exKeyDown, "key_Down");

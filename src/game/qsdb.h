@@ -67,6 +67,19 @@ class TQSDB : public TQSElement {
   // unicode mode with wide characters as three-byte escapes.
   std::string Translate(std::string_view name) const;
 
+  // --- game events, each under its procedure name, SELF = the root
+  // After the current screen changed; the root keeps the script's variables.
+  void RunSetScreen();
+  // Each tick while a loading screen shows.
+  void RunLoadImProcess();
+  // After a switch between window and full screen.
+  void RunChangeRes();
+  // When the window closes.
+  void RunExit();
+  // A character typed into a focused text; the last key holds it and the
+  // script may change it. No procedure name of its own.
+  void RunKeyChar();
+
   // --- keyboard
   // Any key: it becomes the last key and the root's exKeyDown runs.
   void KeyDown(int32_t code);

@@ -216,6 +216,38 @@ TEST_F(Root, CheatCodesFireOncePerCompletedCode) {
   }
 }
 
+TEST_F(Root, GameEventsRunUnderTheirProcedureNames) {
+  struct Case {
+    const char* property;
+    void (*fire)(TQSDB&);
+    const char* procedure;  // the name in use afterwards
+  } cases[] = {
+      {"exSetScreen", [](TQSDB& r) { r.RunSetScreen(); }, "SetScreen"},
+      {"exLoadImProcess", [](TQSDB& r) { r.RunLoadImProcess(); }, "LIProcess"},
+      {"exChangeRes", [](TQSDB& r) { r.RunChangeRes(); }, "ms_ChRes"},
+      {"exExit", [](TQSDB& r) { r.RunExit(); }, "Exit"},
+      {"exKeyDown", [](TQSDB& r) { r.KeyDown(13); }, "key_Down"},
+      {"exCheat", [](TQSDB& r) { r.TypeCheatCharacter('!'); }, "Cheat"},
+      {"exMouseDown", [](TQSDB& r) { r.MouseDown(); }, "ms_Down"},
+      {"exMouseUp", [](TQSDB& r) { r.MouseUp(); }, "ms_Up"},
+      {"exMouseMove", [](TQSDB& r) { r.MouseMove(); }, "ms_Move"},
+      {"exProcess", [](TQSDB& r) { r.Process(); }, "Process"},
+      // These two keep the name of the run before them.
+      {"exKeyChar", [](TQSDB& r) { r.RunKeyChar(); }, "Before"},
+      {"exProgStart", [](TQSDB& r) { r.SetHasVariables(true); r.Init(); }, "Before"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    Game g(Rec("TQSDB").Set("Id", "G").Set("Cheats", "!").Set(c.property, "V := 1; TRACE(SELF.ID)"));
+    g.state.script.procedureName = "Before";
+    c.fire(*g.root);
+    EXPECT_EQ(g.trace, std::vector<std::string>{"G"});
+    EXPECT_EQ(g.state.script.procedureName, c.procedure);
+    // Only exSetScreen hands its variables to the root.
+    EXPECT_EQ(g.root->Vars().Find("V") != nullptr, std::string(c.property) == "exSetScreen");
+  }
+}
+
 TEST_F(Root, KeyDownSetsTheLastKeyForExKeyDown) {
   Game g(Rec("TQSDB").Set("Id", "G").Set("exKeyDown", "TRACE(KEYDOWNED)"));
   g.root->KeyDown(37);
