@@ -255,6 +255,20 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
     Error("Empty string - not expression", p, first, last, 1);
     return false;
   }
+  if (last - first == 1) {
+    // A lone literal or plain variable needs no parsing.
+    if (p.Code(first) == Tok::Literal && p.LiteralStateOf(first) == LiteralState::Value) {
+      out = p.LiteralValue(first);
+      return errorCode_ == 0;
+    }
+    if (p.Code(first) == Tok::Ident && ProcAt(p, first) < 0 && !FunctionAt(p, first)) {
+      const Variant* v = VarAt(p, first);
+      if (v && !vars_.HasArray(p.Text(first))) {
+        out = *v;
+        return errorCode_ == 0;
+      }
+    }
+  }
   if (!Enter(p, first, last)) return false;
   const Program* savedProg = exprProg_;
   int savedFirst = exprFirst_, savedLast = exprLast_;
