@@ -178,7 +178,8 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
       ++tick;
       script.BeforeTick(session, tick);
       session.AdvanceVirtualTime(kTickMs);
-      session.Tick();
+      // An inactive game runs no ticks; its virtual time still passes.
+      if (session.Timer().Enabled()) session.Tick();
       session.RenderFrame();
       ok = script.AfterFrame(session, tick, err) && ok;
     }

@@ -160,6 +160,8 @@ TEST_F(Headless, ClicksReachElementsThroughProbesAndTheRoot) {
       {"NoMsQSDB keeps the root out", "          NoMsQSDB: true\n", "2 click 101 101\n", 1, 0},
       {"hidden and not moused", "          Vis: false\n", "2 click 101 101\n", 0, 1},
       {"two clicks", "", "2 click 101 101\n4 click 101 101\n", 2, 2},
+      {"ignored while inactive", "", "2 activate 0\n3 click 101 101\n", 0, 0},
+      {"back after reactivation", "", "2 activate 0\n3 activate 1\n4 click 101 101\n", 1, 1},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Play(Game(Shape(3, button + c.extra)), c.input, "--skip-intro --ticks 6 --dump 6:d.json"), 0)
