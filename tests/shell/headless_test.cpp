@@ -172,6 +172,36 @@ TEST_F(Headless, ClicksReachElementsThroughProbesAndTheRoot) {
   }
 }
 
+TEST_F(Headless, MouseOutAndUpFollowTheCursorAndThePressedElement) {
+  auto game = [] {
+    return Game(
+        "      - class: TQSShape\n"
+        "        variables:\n"
+        "          - {name: OUTS, tag: I, value: 0}\n"
+        "          - {name: UPS, tag: I, value: 0}\n"
+        "        properties:\n"
+        "          Key: 3\n          X: 100\n          Y: 100\n          SizeX: 20\n          SizeY: 20\n"
+        "          exMouseOut: |\n            OUTS := OUTS + 1;\n"
+        "          exMouseUp: |\n            UPS := UPS + 1;\n");
+  };
+  struct Case {
+    const char* name;
+    std::string input;
+    int outsWhileDown, outs, ups;
+  } const cases[] = {
+      {"dragged off: out at once, no up elsewhere", "2 down 105 105\n3 move 300 300\n5 up 300 300\n", 1, 1, 0},
+      {"released on the element", "2 down 105 105\n5 up 106 106\n", 0, 0, 1},
+      {"pressed elsewhere, released on it", "2 down 300 300\n3 move 105 105\n5 up 105 105\n", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Play(game(), c.input, "--skip-intro --ticks 6 --dump 3:a.json --dump 6:b.json"), 0) << c.name;
+    EXPECT_EQ(Var(Dump("a.json"), 3, "OUTS"), c.outsWhileDown) << c.name;
+    EXPECT_EQ(Var(Dump("b.json"), 3, "OUTS"), c.outs) << c.name;
+    EXPECT_EQ(Var(Dump("b.json"), 3, "UPS"), c.ups) << c.name;
+    EXPECT_EQ(Var(Dump("b.json"), 1, "ROOTDOWNS"), 1) << c.name;
+  }
+}
+
 TEST_F(Headless, TheFirstScreenShowsAfterAHundredBlankTicks) {
   ASSERT_EQ(Play(Game(Shape(3, "")), "", "--dump 101:a.json --dump 102:b.yaml"), 0);
   EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 0);
