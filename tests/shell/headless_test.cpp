@@ -285,6 +285,29 @@ TEST_F(Headless, AltEnterSwitchesModesAndStillReachesTheRoot) {
   }
 }
 
+TEST_F(Headless, TypedTextReachesTheCheatDetectorInTheGamesCodePage) {
+  std::string game = Game("");
+  game.replace(game.find("  exMouseDown:"), 0,
+               "  Cheats: \"iddqd;\xD0\xBC\xD0\xB8\xD1\x80\"\n"  // a Cyrillic code, as UTF-8 here
+               "  exCheat: |\n    CHEATS := CHEATS + 1;\n");
+  game.replace(game.find("properties:"), 0, "  - {name: CHEATS, tag: I, value: 0}\n");
+  struct Case {
+    const char* name;
+    std::string input;
+    int cheats;
+  } const cases[] = {
+      {"typed as text", "2 text xiddqd\n", 1},
+      {"typed as characters", "2 char 105\n2 char 100\n2 char 100\n2 char 113\n2 char 100\n", 1},
+      {"Cyrillic converted to the code page", "2 text мир\n", 1},
+      {"not a code", "2 text iddq\n", 0},
+      {"ignored while inactive", "1 activate 0\n2 text iddqd\n", 0},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Play(game, c.input, "--skip-intro --ticks 3 --dump 3:d.json"), 0) << c.name;
+    EXPECT_EQ(Var(Dump("d.json"), 1, "CHEATS"), c.cheats) << c.name;
+  }
+}
+
 TEST_F(Headless, RunsAreRepeatableAndStatusesSayHowTheyEnded) {
   ASSERT_EQ(Play(Game(Shape(3, "")), "1 click 50 50\n", "--skip-intro --ticks 3 --dump 3:a.json"), 0);
   std::string first = test::ReadFile(dir_.path() / "a.json");
