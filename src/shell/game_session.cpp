@@ -64,6 +64,11 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
     return false;
   }
   if (!options.headless) {
+    if (!TSoundDevice::LibraryUsable()) {
+      platform::ShowErrorBox("Error", "Sound library version 2.2 was not loaded!");
+      error = "Sound library version 2.2 was not loaded!";
+      return false;
+    }
     // Sound is optional: without an output device the game plays silent.
     if (!sound_.OpenDefault()) log::Info("no sound output device: playing silent");
   }

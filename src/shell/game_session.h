@@ -63,7 +63,6 @@ class GameSession final : public DisplayControl {
   void Close();
 
   bool Closed() const { return closed_; }
-  bool QuitRequested() const { return quit_; }
   FrameTimer& Timer() { return timer_; }
   EngineState& State() { return state_; }
   TQSDB* Root() const { return game_.root.get(); }
@@ -110,7 +109,6 @@ class GameSession final : public DisplayControl {
   int tickCount_ = 0;
   bool started_ = false;
   bool closed_ = false;
-  bool quit_ = false;
   bool minimised_ = false;
   bool deviceWindowed_ = true;
   int desktopHeight_ = 768;
