@@ -111,9 +111,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   particles_ = cache_->LoadImage("particles.bmp", true);
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
+  // --fullscreen overrides the stored choice for this run; a game without
+  // settings file keeps the default selection.
   if (options.fullscreen) state_.fullScreen = true;
-  // A game without settings file keeps the default selection.
-  if (!game_.root->Settings()) {
+  if (options.fullscreen || !game_.root->Settings()) {
     state_.fullScreen = SelectionAtLoad(state_.fullScreen, state_.smallDesktop, state_.testMode);
     ApplyDisplayMode(state_.fullScreen);
   }

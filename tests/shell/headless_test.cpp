@@ -260,9 +260,10 @@ TEST_F(Headless, ScreenshotsShowBoxesAndPies) {
   for (const auto& c : cases) EXPECT_EQ(px(c.x, c.y), c.colour) << c.name;
 }
 
-TEST_F(Headless, AltEnterSwitchesModesAndStillReachesTheRoot) {
+TEST_F(Headless, AltEnterSwitchesModesStoresTheChoiceAndStillReachesTheRoot) {
   std::string game = Game("");
   game.replace(game.find("  exMouseDown:"), 0,
+               "  IniFile: play.ini\n"
                "  exChangeRes: |\n    CHANGES := CHANGES + 1;\n"
                "  exKeyDown: |\n    LASTKEY := KEYDOWNED;\n");
   game.replace(game.find("properties:"), 0,
@@ -272,16 +273,24 @@ TEST_F(Headless, AltEnterSwitchesModesAndStillReachesTheRoot) {
     std::string args;
     std::string input;
     int changes;
+    const char* stored;  // the FS line of the settings file
   } const cases[] = {
-      {"a switch each time", "", "2 key 13 alt\n4 key 13 alt\n", 2},
-      {"plain Enter does not switch", "", "2 key 13\n", 0},
-      {"test mode keeps the window", "--windowed", "2 key 13 alt\n4 key 13 alt\n", 0},
+      {"full screen by default, then a window", "", "2 key 13 alt\n", 1, "FS = 0"},
+      {"a switch each time", "", "2 key 13 alt\n4 key 13 alt\n", 2, "FS = 1"},
+      {"plain Enter does not switch", "", "2 key 13\n", 0, nullptr},
+      {"test mode stores the choice but keeps the window", "--windowed", "2 key 13 alt\n", 0, "FS = 1"},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Play(game, c.input, c.args + " --skip-intro --ticks 6 --dump 6:d.json"), 0) << c.name;
+    std::filesystem::remove_all(Path("data"));
+    ASSERT_EQ(Play(game, c.input, c.args + " --data-dir " + Path("data") + " --skip-intro --ticks 6 --dump 6:d.json"),
+              0)
+        << c.name;
     json d = Dump("d.json");
     EXPECT_EQ(Var(d, 1, "CHANGES"), c.changes) << c.name;
     EXPECT_EQ(Var(d, 1, "LASTKEY"), 13) << c.name;
+    if (c.stored) {
+      EXPECT_NE(test::ReadFile(Path("data") + "/play.ini").find(c.stored), std::string::npos) << c.name;
+    }
   }
 }
 
