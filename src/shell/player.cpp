@@ -185,6 +185,7 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
     }
   } else {
     std::vector<platform::Event> events;
+    int64_t reported = -1;
     while (!session.Closed() && !(options.ticks && tick >= *options.ticks)) {
       events.clear();
       session.PumpEvents(events);
@@ -196,7 +197,9 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
         continue;
       }
       session.RenderFrame();
-      ok = script.AfterFrame(session, tick, err) && ok;
+      // The first frame after a tick is the one its screenshot shows.
+      if (tick != reported) ok = script.AfterFrame(session, tick, err) && ok;
+      reported = tick;
       session.Present();
       for (int n = timer.FrameDone(session.Now()); n > 0 && !session.Closed(); --n) {
         if (options.ticks && tick >= *options.ticks) break;
