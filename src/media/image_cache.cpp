@@ -1,5 +1,6 @@
 #include "media/image_cache.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "media/image_source.h"
@@ -12,15 +13,18 @@ TOpaqueBox ComputeOpaqueBox(const TBitmap& b) {
   const TOpaqueBox whole{0, 0, b.width - 1, b.height - 1};
   if (b.bits != 32) return whole;
   TOpaqueBox box{b.width, b.height, -1, -1};
+  auto opaque = [](uint32_t c) { return (c & 0xFF000000u) != 0; };
   for (int y = 0; y < b.height; ++y) {
     const uint32_t* row = b.pixels.data() + static_cast<size_t>(y) * b.width;
-    for (int x = 0; x < b.width; ++x) {
-      if (Alpha(row[x]) == 0) continue;
-      box.left = std::min(box.left, x);
-      box.right = std::max(box.right, x);
-      box.top = std::min(box.top, y);
-      box.bottom = y;
-    }
+    int first = 0;
+    while (first < b.width && !opaque(row[first])) ++first;
+    if (first == b.width) continue;
+    int last = b.width - 1;
+    while (!opaque(row[last])) --last;
+    box.left = std::min(box.left, first);
+    box.right = std::max(box.right, last);
+    if (box.bottom < 0) box.top = y;
+    box.bottom = y;
   }
   return box.right < 0 ? whole : box;
 }
