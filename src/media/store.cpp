@@ -61,6 +61,7 @@ void TQSStore::Close() {
   if (file_.is_open()) file_.close();
   file_.clear();
   entries_.clear();
+  firstByName_.clear();
   fileSize_ = 0;
   directoryOffset_ = 0;
 }
@@ -103,6 +104,7 @@ bool TQSStore::ReadDirectory() {
     if (!file_.read(e.name.data(), length) || !ReadInt32(file_, e.offset) ||
         !ReadInt32(file_, e.size))
       return false;
+    firstByName_.emplace(e.name, static_cast<int>(entries_.size()));  // keeps the first
     entries_.push_back(std::move(e));
   }
   return true;
@@ -110,10 +112,8 @@ bool TQSStore::ReadDirectory() {
 
 int TQSStore::FindEntry(std::string_view name) const {
   if (!file_.is_open()) return -1;
-  const std::string key = media::UpperName(name);
-  for (size_t i = 0; i < entries_.size(); ++i)
-    if (entries_[i].name == key) return static_cast<int>(i);
-  return -1;
+  const auto it = firstByName_.find(media::UpperName(name));
+  return it == firstByName_.end() ? -1 : it->second;
 }
 
 bool TQSStore::ReadEntry(std::string_view name, std::string& out) const {

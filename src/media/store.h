@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qs {
@@ -47,6 +48,7 @@ class TQSStore {
   uint64_t fileSize_ = 0;
   int32_t directoryOffset_ = 0;
   std::vector<TQSStoreEntry> entries_;
+  std::unordered_map<std::string, int> firstByName_;
 };
 
 // Inflates one zlib stream. The output buffer starts at the compressed size
