@@ -45,9 +45,7 @@ struct PlayedGame {
 
 TEST(YamlGame, TheExampleGameStarts) {
   test::TempDir dir;
-  const char* data = std::getenv("QS_TEST_DATA");
-  if (!data || !Build(stdfs::path(data) / "../../examples/demo/demo.yaml", dir.path()))
-    GTEST_SKIP() << "needs qstool and the example game";
+  ASSERT_TRUE(Build(stdfs::path(std::getenv("QS_SOURCE_DIR")) / "examples/demo/demo.yaml", dir.path()));
   PlayedGame g(dir.path());
   g.game.root->Init();
   g.At("MENU").Show();
@@ -111,7 +109,7 @@ children:
 
 TEST(YamlGame, PassesVisitTheTreeAndSkipWhatTheyMust) {
   test::TempDir dir;
-  if (!Build(dir.Write("game.yaml", kPasses), dir.path())) GTEST_SKIP() << "needs qstool";
+  ASSERT_TRUE(Build(dir.Write("game.yaml", kPasses), dir.path()));
   PlayedGame g(dir.path());
   TQSDB& root = *g.game.root;
   auto order = [&] { return Variant(*root.Vars().Find("ORDER")).ToString(); };

@@ -314,9 +314,7 @@ TEST(YamlWriter, TextsReadBackExactly) {
 // The example game is hand-written YAML: it must build, survive a dump and
 // load into the tree its scripts expect.
 TEST(DescriptionBuild, ExampleGameBuildsAndLoads) {
-  const char* data = std::getenv("QS_TEST_DATA");
-  if (!data) GTEST_SKIP() << "QS_TEST_DATA is not set";
-  auto yaml = std::filesystem::path(data) / ".." / ".." / "examples" / "demo" / "demo.yaml";
+  auto yaml = std::filesystem::path(std::getenv("QS_SOURCE_DIR")) / "examples" / "demo" / "demo.yaml";
   std::string bytes = codec::Write(RecordFromYaml(YAML::LoadFile(yaml.string())));
   EXPECT_EQ(ThroughYaml(bytes), bytes);
   std::unique_ptr<TQSDB> root = LoadDescription(bytes);
