@@ -47,6 +47,7 @@ struct EngineState {
   bool buttonDown = false;
   bool rightButtonDown = false;  // the last button down was the right one
   int32_t lastKey = 0;           // key code or typed character code
+  bool quitRequested = false;    // the game asked to end: the next tick closes it
 
   // Screen switch with loading screen.
   int32_t imagesToLoad = 0;

@@ -234,6 +234,10 @@ void GameSession::Tick() {
   if (state_.fullScreen == deviceWindowed_ &&
       PlanSwitch(state_.fullScreen, state_.smallDesktop, state_.testMode, deviceWindowed_, false).rebuild)
     SwitchMode(false);
+  if (state_.quitRequested) {
+    Close();
+    return;
+  }
   if (++tickCount_ >= 10) {
     tickCount_ = 0;
     input_->Hover();
