@@ -210,10 +210,7 @@ void GameSession::RenderFrame() {
       }
     }
   }
-  if (!device_->Render(kOpaqueBlack, true)) {
-    log::Warn("a frame could not be drawn");
-    return;
-  }
+  if (!device_->Render(kOpaqueBlack, true)) log::Warn("a frame could not be drawn");
 }
 
 void GameSession::Tick() {
