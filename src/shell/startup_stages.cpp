@@ -65,7 +65,6 @@ void StartupStages::Finish() {
   if (hooks_.resetTimer) hooks_.resetTimer();
   stage_ = -1;
   hasImage_ = false;
-  if (hooks_.restartSound) hooks_.restartSound();
 }
 
 void StartupStages::Click() {

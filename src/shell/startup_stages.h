@@ -21,8 +21,6 @@ struct StageHooks {
   // carried stored variables.
   std::function<bool()> startAtEnd;
   std::function<void()> resetTimer;
-  // Stops every sound and starts output again (ends a logo sound).
-  std::function<void()> restartSound;
 };
 
 class StartupStages {
