@@ -1,6 +1,6 @@
 #include "model/class_schema.h"
 
-#include <cctype>
+#include "platform/cp1251.h"
 
 namespace qs {
 
@@ -28,14 +28,60 @@ const std::vector<std::string_view> kUnderScreen = {"TQSImage",  "TQSExScreen", 
                                                     "TQSAnim",   "TQSEffect",   "TQSImList",
                                                     "TQSShape",  "TQSShapeEff", "TQSText"};
 
+// Every class starts with the base element's five properties; only the
+// default of Vis differs (the root starts invisible).
+std::vector<PropDef> WithBase(int64_t visDefault, std::vector<PropDef> own, std::vector<PropDef> more = {}) {
+  std::vector<PropDef> v = {
+      P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
+      P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
+      P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
+      P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
+      P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(visDefault)),
+  };
+  v.insert(v.end(), own.begin(), own.end());
+  v.insert(v.end(), more.begin(), more.end());
+  return v;
+}
+
+// A shape effect publishes everything a shape does, then its own.
+std::vector<PropDef> ShapeOwn() {
+  return {
+      P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
+      P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
+      P(PropId::hxTrans, "hxTrans", PropKind::Byte, nullptr, Int(255)),
+      P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
+      P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
+      P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
+      P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
+      P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
+      P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
+      P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
+      P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
+      P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
+      P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
+      P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
+      P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
+      P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
+      P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
+      P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
+      P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
+      P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(100)),
+      P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(100)),
+      P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
+      P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
+      P(PropId::Crop, "Crop", PropKind::Bool, nullptr, Int(0)),
+      P(PropId::ShapeType, "ShapeType", PropKind::Enum, &kShapeType, Int(0)),
+      P(PropId::Par1, "Par1", PropKind::Real, nullptr, Real(0.0)),
+      P(PropId::Par2, "Par2", PropKind::Real, nullptr, Real(0.0)),
+      P(PropId::Par3, "Par3", PropKind::Real, nullptr, Real(0.0)),
+      P(PropId::Masked, "Masked", PropKind::Bool, nullptr, Int(0)),
+      P(PropId::obMask, "obMask", PropKind::Int, nullptr, Int(0)),
+  };
+}
+
 std::vector<ClassDef> Build() {
   std::vector<ClassDef> v = {
-  {"TQSDB", "DB", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(0)),
+  {"TQSDB", "DB", WithBase(0, {
        P(PropId::CurKey, "CurKey", PropKind::Int, nullptr, Int(0)),
        P(PropId::InitScreen, "InitScreen", PropKind::Int, nullptr, Int(0)),
        P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
@@ -72,13 +118,8 @@ std::vector<ClassDef> Build() {
        P(PropId::LastRSVersion, "LastRSVersion", PropKind::Int, nullptr, Int(0)),
        P(PropId::exProgStart, "exProgStart", PropKind::Text, nullptr, Text("")),
        P(PropId::exKeyChar, "exKeyChar", PropKind::Text, nullptr, Text("")),
-   }, {}},
-  {"TQSScreen", "Screen", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSScreen", "Screen", WithBase(1, {
        P(PropId::ImBack, "ImBack", PropKind::Text, nullptr, Text("")),
        P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(0)),
        P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(0)),
@@ -97,13 +138,8 @@ std::vector<ClassDef> Build() {
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exRender, "exRender", PropKind::Text, nullptr, Text("")),
        P(PropId::AutoInit, "AutoInit", PropKind::Bool, nullptr, Int(1)),
-   }, {}},
-  {"TQSImage", "Image", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSImage", "Image", WithBase(1, {
        P(PropId::imImage, "imImage", PropKind::Text, nullptr, Text("")),
        P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
        P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
@@ -137,13 +173,8 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::TextId, "TextId", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }, {}},
-  {"TQSExScreen", "ExScreen", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSExScreen", "ExScreen", WithBase(1, {
        P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
        P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
        P(PropId::obScreen, "obScreen", PropKind::Int, nullptr, Int(0)),
@@ -162,13 +193,8 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Processing, "Processing", PropKind::Bool, nullptr, Int(1)),
-   }, {}},
-  {"TQSAnim", "Anim", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSAnim", "Anim", WithBase(1, {
        P(PropId::ImBack, "ImBack", PropKind::Text, nullptr, Text("")),
        P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(0)),
        P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(0)),
@@ -192,24 +218,14 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-   }, {}},
-  {"TQSAnKey", "AnKey", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSAnKey", "AnKey", WithBase(1, {
        P(PropId::Count, "Count", PropKind::Word, nullptr, Int(0)),
        P(PropId::Morph, "Morph", PropKind::Bool, nullptr, Int(0)),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-   }, {}},
-  {"TQSExAnim", "ExAnim", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSExAnim", "ExAnim", WithBase(1, {
        P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
        P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
        P(PropId::obAnim, "obAnim", PropKind::Int, nullptr, Int(0)),
@@ -219,13 +235,8 @@ std::vector<ClassDef> Build() {
        P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }, {}},
-  {"TQSEffect", "Effect", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSEffect", "Effect", WithBase(1, {
        P(PropId::EffectFN, "EffectFN", PropKind::Text, nullptr, Text("")),
        P(PropId::DAnim, "DAnim", PropKind::Real, nullptr, Real(0.0)),
        P(PropId::Active, "Active", PropKind::Bool, nullptr, Int(0)),
@@ -239,13 +250,8 @@ std::vector<ClassDef> Build() {
        P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
        P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
        P(PropId::exStart, "exStart", PropKind::Text, nullptr, Text("")),
-   }, {}},
-  {"TQSImList", "ImList", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSImList", "ImList", WithBase(1, {
        P(PropId::RowCount, "RowCount", PropKind::Int, nullptr, Int(0)),
        P(PropId::ColCount, "ColCount", PropKind::Int, nullptr, Int(0)),
        P(PropId::Space, "Space", PropKind::Int, nullptr, Int(0)),
@@ -266,50 +272,9 @@ std::vector<ClassDef> Build() {
        P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
        P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
        P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-   }, {}},
-  {"TQSShape", "Shape", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
-       P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-       P(PropId::hxTrans, "hxTrans", PropKind::Byte, nullptr, Int(255)),
-       P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(100)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(100)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Crop, "Crop", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::ShapeType, "ShapeType", PropKind::Enum, &kShapeType, Int(0)),
-       P(PropId::Par1, "Par1", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Par2, "Par2", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Par3, "Par3", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Masked, "Masked", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::obMask, "obMask", PropKind::Int, nullptr, Int(0)),
-   }, {}},
-  {"TQSText", "Text", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
+   }), {}},
+  {"TQSShape", "Shape", WithBase(1, ShapeOwn()), {}},
+  {"TQSText", "Text", WithBase(1, {
        P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
        P(PropId::hxColor1, "hxColor1", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
        P(PropId::hxTrans1, "hxTrans1", PropKind::Byte, nullptr, Int(255)),
@@ -350,43 +315,8 @@ std::vector<ClassDef> Build() {
        P(PropId::Shadow, "Shadow", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Uni, "Uni", PropKind::Bool, nullptr, Int(0)),
        P(PropId::Tab, "Tab", PropKind::Int, nullptr, Int(0)),
-   }, {}},
-  {"TQSShapeEff", "ShapeEff", {
-       P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-       P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
-       P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-       P(PropId::hxTrans, "hxTrans", PropKind::Byte, nullptr, Int(255)),
-       P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(100)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(100)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Crop, "Crop", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::ShapeType, "ShapeType", PropKind::Enum, &kShapeType, Int(0)),
-       P(PropId::Par1, "Par1", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Par2, "Par2", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Par3, "Par3", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Masked, "Masked", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::obMask, "obMask", PropKind::Int, nullptr, Int(0)),
+   }), {}},
+  {"TQSShapeEff", "ShapeEff", WithBase(1, ShapeOwn(), {
        P(PropId::Angle, "Angle", PropKind::Real, nullptr, Real(0.0)),
        P(PropId::Scale, "Scale", PropKind::Real, nullptr, Real(1.0)),
        P(PropId::obPicture, "obPicture", PropKind::Int, nullptr, Int(0)),
@@ -394,7 +324,7 @@ std::vector<ClassDef> Build() {
        P(PropId::PictY, "PictY", PropKind::Int, nullptr, Int(0)),
        P(PropId::AutoRender, "AutoRender", PropKind::Bool, nullptr, Int(1)),
        P(PropId::Filter, "Filter", PropKind::Enum, &kFilterType, Int(0)),
-   }, {}},
+   }), {}},
   };
   const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> nesting = {
       {"TQSDB", {"TQSScreen", "TQSAnim"}},
@@ -412,14 +342,6 @@ std::vector<ClassDef> Build() {
   return v;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
-
 }  // namespace
 
 const std::vector<ClassDef>& ClassSchemas() {
@@ -435,7 +357,7 @@ const ClassDef* FindClassSchema(std::string_view exactName) {
 
 int FindProp(const ClassDef& cls, std::string_view name) {
   for (size_t i = 0; i < cls.props.size(); ++i)
-    if (EqualsNoCase(cls.props[i].name, name)) return static_cast<int>(i);
+    if (Cp1251EqualNoCase(cls.props[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -2,6 +2,7 @@
 
 #include "script/interpreter.h"
 #include "script/natives_support.h"
+#include "platform/cp1251.h"
 
 namespace qs {
 
@@ -35,23 +36,13 @@ constexpr NativeEntry kGeneral[] = {
 
 constexpr NativeEntry kRandom = {"Random", natives::Random};
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
 NativeFn FindGeneralNative(std::string_view name) {
-  if (SameName(name, kRandom.name)) return kRandom.fn;
+  if (Cp1251EqualNoCase(name, kRandom.name)) return kRandom.fn;
   for (const NativeEntry& e : kGeneral)
-    if (SameName(name, e.name)) return e.fn;
+    if (Cp1251EqualNoCase(name, e.name)) return e.fn;
   return nullptr;
 }
 

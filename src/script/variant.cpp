@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/cp1251.h"
+
 namespace qs {
 
 namespace {
@@ -43,17 +45,6 @@ std::string_view TrimView(std::string_view s) {
   while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
   while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
   return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -253,8 +244,8 @@ bool Variant::ToBool() const {
     case VKind::Date: return d_ != 0;
     case VKind::String: {
       std::string_view t = TrimView(s_);
-      if (EqualsNoCase(t, "TRUE")) return true;
-      if (EqualsNoCase(t, "FALSE")) return false;
+      if (Cp1251EqualNoCase(t, "TRUE")) return true;
+      if (Cp1251EqualNoCase(t, "FALSE")) return false;
       double d;
       if (!ParseDecimal(t, d)) CannotConvert(kind_, "Boolean");
       return d != 0;

@@ -5,25 +5,6 @@
 
 #include <cstdlib>
 
-extern "C" {
-
-// The GL driver behind offscreen windows keeps small allocations for the
-// life of the process and is unloaded when video stops, after which the leak
-// checker cannot name them. Keeping libraries loaded lets it; the driver's
-// own leaks are suppressed, ours still count.
-int dlclose(void*) { return 0; }
-
-const char* __lsan_default_suppressions() {
-  return "leak:swrast_dri.so\n"
-         "leak:libgallium\n"
-         "leak:libLLVM\n"
-         "leak:libEGL_mesa.so\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:libglapi.so\n";
-}
-
-}  // extern "C"
-
 int main(int argc, char** argv) {
   setenv("QS_SOURCE_DIR", QS_SOURCE_DIR_DEFAULT, 0);
   setenv("QS_TEST_DATA", QS_TEST_DATA_DEFAULT, 0);
