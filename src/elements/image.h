@@ -7,6 +7,10 @@
 
 namespace qs {
 
+struct TQSIm;
+class TGfxImage;
+class TGfxCanvas;
+
 class TQSImage : public TQSElement {
  public:
   TQSImage();
@@ -26,9 +30,35 @@ class TQSImage : public TQSElement {
   bool InterpolSc() const { return IntOf(PropId::InterpolSc) != 0; }
   const std::string& TextId() const { return TextOf(PropId::TextId); }
 
+  // Drawn size: Scale x ScaleX x frame width rounded; 0 without a loaded
+  // image.
+  int GetSizeX() const override;
+  int GetSizeY() const override;
+  // The screen-space edges of the drawn image.
+  int AbsX() const override;
+  int AbsY() const override;
+  TQSElement* HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) override;
+  void Render(int layer, uint32_t colour, double offsetX, double offsetY) override;
+
+  // The image-cache entry held; null when none.
+  TQSIm* ImEntry() const { return im_; }
+
  protected:
   Variant ReadProp(int index) const override;
   void WriteProp(int index, const Variant& value) override;
+  void PropertyStored(int index) override;
+
+ private:
+  // The texture of the held entry, or null (stamps the entry).
+  TGfxImage* Loaded() const;
+  double DrawnWidth(const TGfxImage& img) const;
+  double DrawnHeight(const TGfxImage& img) const;
+  int LeftEdge() const;
+  int TopEdge() const;
+  void DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, double y, double w, double h);
+  bool ShapeHit(const TGfxImage& img, int x, int y, int margin) const;
+
+  TQSIm* im_ = nullptr;
 };
 
 }  // namespace qs

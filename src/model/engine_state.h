@@ -16,6 +16,7 @@ namespace qs {
 class TGfxDevice;
 class TGfxCanvas;
 class TGfxTextures;
+class TQSImageCache;
 
 // The window side of the settings, implemented by the player.
 class DisplayControl {
@@ -75,6 +76,8 @@ struct EngineState {
   TGfxDevice* device = nullptr;
   TGfxCanvas* canvas = nullptr;
   TGfxTextures* textures = nullptr;
+  // Resolves the image names of elements; null without one (nothing loads).
+  TQSImageCache* imageCache = nullptr;
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;

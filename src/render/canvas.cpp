@@ -103,7 +103,8 @@ bool TGfxCanvas::Reserve(const BatchKey& key, int vertices, int indices) {
 }
 
 void TGfxCanvas::AddTexturedQuad(const TGfxSurface* image, const TQuad& corners,
-                                 const TColour4& colours, int frame, uint32_t drawFx) {
+                                 const TColour4& colours, int frame, uint32_t drawFx, float u0,
+                                 float v0, float u1, float v1) {
   if (!image) return;
   const int count = image->PatternCount();
   if (count <= 0) return;
@@ -112,8 +113,9 @@ void TGfxCanvas::AddTexturedQuad(const TGfxSurface* image, const TQuad& corners,
   if (!Reserve({ref.texture, CheckedEffect(drawFx), antialias_}, 4, 6)) return;
   const bool plain = std::all_of(colours.begin(), colours.end(), [](uint32_t c) { return c == kWhite; });
   const uint16_t mode = plain ? kModeTexture : kModeModulate;
-  const float u[4] = {0, ref.uMax, ref.uMax, 0};
-  const float v[4] = {0, 0, ref.vMax, ref.vMax};
+  const float ul = u0 * ref.uMax, ur = u1 * ref.uMax, vt = v0 * ref.vMax, vb = v1 * ref.vMax;
+  const float u[4] = {ul, ur, ur, ul};
+  const float v[4] = {vt, vt, vb, vb};
   const auto base = static_cast<uint16_t>(vertexCount_);
   for (int i = 0; i < 4; ++i)
     vertices_[vertexCount_++] = {corners[i].x, corners[i].y, u[i], v[i], colours[i],
@@ -132,6 +134,16 @@ void TGfxCanvas::AddColourQuad(const TQuad& corners, const TColour4& colours, ui
 void TGfxCanvas::TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours,
                         int frame, uint32_t drawFx) {
   AddTexturedQuad(image, corners, colours, frame, drawFx);
+}
+
+void TGfxCanvas::TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours,
+                        int frame, const TRect& source, uint32_t drawFx) {
+  if (!image) return;
+  const float w = static_cast<float>(image->VisibleWidth());
+  const float h = static_cast<float>(image->VisibleHeight());
+  if (w <= 0 || h <= 0 || source.right <= source.left || source.bottom <= source.top) return;
+  AddTexturedQuad(image, corners, colours, frame, drawFx, source.left / w, source.top / h,
+                  source.right / w, source.bottom / h);
 }
 
 void TGfxCanvas::Draw(const TGfxSurface* image, float x, float y, int frame, uint32_t colour,

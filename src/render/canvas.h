@@ -73,6 +73,10 @@ class TGfxCanvas : public TGfxDeviceClient {
   // the frame index is clamped to the frames there are.
   void TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours, int frame,
               uint32_t drawFx);
+  // The same with only the source rectangle of the frame (pixels of the
+  // visible size, right and bottom exclusive) mapped onto the quad.
+  void TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours, int frame,
+              const TRect& source, uint32_t drawFx);
   // The visible size at (x, y).
   void Draw(const TGfxSurface* image, float x, float y, int frame, uint32_t colour,
             uint32_t drawFx);
@@ -124,8 +128,10 @@ class TGfxCanvas : public TGfxDeviceClient {
   // Room for the primitive in the current batch, flushing first when the
   // key differs or the caches would overflow. False outside a scene.
   bool Reserve(const BatchKey& key, int vertices, int indices);
+  // u0..u1 and v0..v1: the part of the visible size mapped, as fractions.
   void AddTexturedQuad(const TGfxSurface* image, const TQuad& corners, const TColour4& colours,
-                       int frame, uint32_t drawFx);
+                       int frame, uint32_t drawFx, float u0 = 0, float v0 = 0, float u1 = 1,
+                       float v1 = 1);
   void AddColourQuad(const TQuad& corners, const TColour4& colours, uint32_t drawFx);
   uint32_t CheckedEffect(uint32_t drawFx);
   // Sets the blend state; returns which program to draw with.

@@ -29,6 +29,7 @@ GameSession::~GameSession() {
   state_.canvas = nullptr;
   state_.textures = nullptr;
   state_.device = nullptr;
+  state_.imageCache = nullptr;
   cache_.reset();
   textures_.reset();
   images_.reset();
@@ -108,6 +109,7 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   }
   resources_ = std::make_unique<TResources>(game_.location.folder, &store_);
   cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
+  state_.imageCache = cache_.get();
   particles_ = cache_->LoadImage("particles.bmp", true);
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
