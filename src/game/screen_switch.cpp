@@ -22,9 +22,11 @@ bool IsScreen(const TQSElement* e) { return dynamic_cast<const TQSScreen*>(e) !=
 ScreenSwitcher::ScreenSwitcher(TQSDB& root, EngineState& state, TQSImageCache& cache, Hooks hooks)
     : root_(root), state_(state), cache_(cache), hooks_(std::move(hooks)) {
   cache_.onLoadProgress = [this] { LoadProgressStep(); };
+  state_.screens = this;
 }
 
 ScreenSwitcher::~ScreenSwitcher() {
+  if (state_.screens == this) state_.screens = nullptr;
   cache_.onLoadProgress = nullptr;
   cache_.SetLoadingScreen(false);
 }

@@ -8,14 +8,15 @@
 #include <span>
 
 #include "model/element.h"
+#include "model/engine_state.h"
 
 namespace qs {
 
 class TQSDB;
 class TQSImageCache;
-struct EngineState;
 
-class ScreenSwitcher {
+// Registers itself as the engine's screen control while it lives.
+class ScreenSwitcher final : public ScreenControl {
  public:
   // What belongs to the player around a switch; any may be empty.
   struct Hooks {
@@ -31,19 +32,19 @@ class ScreenSwitcher {
 
   // Takes the cache's progress callback for the life of the switcher.
   ScreenSwitcher(TQSDB& root, EngineState& state, TQSImageCache& cache, Hooks hooks);
-  ~ScreenSwitcher();
+  ~ScreenSwitcher() override;
   ScreenSwitcher(const ScreenSwitcher&) = delete;
   ScreenSwitcher& operator=(const ScreenSwitcher&) = delete;
 
   // "SetScreen": false (nothing done) unless screen is a screen.
-  bool BeginScreenSwitch(TQSElement* screen, std::span<TQSElement* const> further = {});
+  bool BeginScreenSwitch(TQSElement* screen, std::span<TQSElement* const> further = {}) override;
   // "LoadIm"; also run by the frame loop when there is no loading screen.
-  void FinishScreenSwitch();
+  void FinishScreenSwitch() override;
   // "EndLoadIm".
-  void EndLoading();
+  void EndLoading() override;
   // "FastSetScreen": false (after freeing the render targets) unless screen
   // is a screen.
-  bool FastSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further = {});
+  bool FastSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further = {}) override;
   // After each image loaded while the loading screen shows.
   void LoadProgressStep();
 

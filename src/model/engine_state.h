@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "script/script_host.h"
@@ -17,6 +18,19 @@ class TGfxDevice;
 class TGfxCanvas;
 class TGfxTextures;
 class TQSImageCache;
+class TQSElement;
+
+// Switching the current screen, implemented by the game; the script natives
+// "SetScreen", "LoadIm", "EndLoadIm" and "FastSetScreen" reach it here.
+class ScreenControl {
+ public:
+  virtual ~ScreenControl() = default;
+  // False (nothing done) unless screen is a screen.
+  virtual bool BeginScreenSwitch(TQSElement* screen, std::span<TQSElement* const> further) = 0;
+  virtual void FinishScreenSwitch() = 0;
+  virtual void EndLoading() = 0;
+  virtual bool FastSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further) = 0;
+};
 
 // The window side of the settings, implemented by the player.
 class DisplayControl {
@@ -78,6 +92,8 @@ struct EngineState {
   TGfxTextures* textures = nullptr;
   // Resolves the image names of elements; null without one (nothing loads).
   TQSImageCache* imageCache = nullptr;
+  // Null while no game runs: the switch natives then do nothing.
+  ScreenControl* screens = nullptr;
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;
