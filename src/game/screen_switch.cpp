@@ -87,6 +87,8 @@ void ScreenSwitcher::FinishScreenSwitch() {
   Call(hooks_.renderAndPresent);
   if (!loadingMode_) return;
   Call(hooks_.mouseOut);
+  state_.buttonDown = false;
+  state_.rightButtonDown = false;
   cache_.ResetImageUse();
   root_.ClearImagesLoaded();
   Call(hooks_.registerKeptImages);

@@ -6,11 +6,13 @@
 
 #include "elements/shape.h"
 #include "game/qsdb.h"
+#include "game/screen_natives.h"
 #include "media/decoders.h"
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "script/natives.h"
 #include "shell/display_mode.h"
 
 namespace qs::shell {
@@ -18,10 +20,11 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kPlainBlend = 1284;
+constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives};
 
 }  // namespace
 
-GameSession::GameSession() : pool_(state_) {}
+GameSession::GameSession() : pool_(state_, kSessionNatives) {}
 
 GameSession::~GameSession() {
   Close();
@@ -29,6 +32,7 @@ GameSession::~GameSession() {
   state_.canvas = nullptr;
   state_.textures = nullptr;
   state_.device = nullptr;
+  switcher_.reset();
   state_.imageCache = nullptr;
   cache_.reset();
   textures_.reset();
@@ -121,6 +125,7 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
     ApplyDisplayMode(state_.fullScreen);
   }
   input_ = std::make_unique<InputDispatch>(state_, *game_.root);
+  MakeScreenSwitcher();
 
   StageHooks hooks;
   hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
@@ -186,6 +191,13 @@ void GameSession::DrawSprites(int layer) {
 
 void GameSession::DrawScene() {
   TQSElement* screen = CurrentScreen();
+  if (Loading()) {
+    for (TQSElement* e : {screen, switcher_->LoadingScreen()}) {
+      if (!e) continue;
+      for (int layer = e->LayerLow(); layer <= e->LayerHigh(); ++layer) e->Render(layer, 0xFFFFFFFFu, 0, 0);
+    }
+    return;
+  }
   if (!screen || !game_.root) return;
   TQSDB& root = *game_.root;
   for (int layer = root.LayerLow(); layer <= root.LayerHigh(); ++layer) {
@@ -222,6 +234,16 @@ void GameSession::Tick() {
     stages_->Tick();
     return;
   }
+  if (Loading()) {
+    // Only the loading screen runs; without one the switch completes now.
+    if (TQSElement* loading = switcher_->LoadingScreen()) {
+      loading->Process();
+    } else {
+      switcher_->FinishScreenSwitch();
+      switcher_->EndLoading();
+    }
+    return;
+  }
   if (TQSElement* screen = CurrentScreen()) screen->Process();
   game_.root->Sprites().Advance();
   if (TQSElement* cursor = state_.cursorElement ? game_.root->Resolve(state_.cursorElement) : nullptr)
@@ -255,13 +277,14 @@ void GameSession::Handle(const platform::Event& e) {
         stages_->Click();
         break;
       }
+      if (Loading()) break;
       input_->MouseDown(e.x, e.y, e.button == platform::MouseButton::Right);
       break;
     case EventKind::MouseMove:
-      if (running && !stages_->Running()) input_->MouseMove(e.x, e.y);
+      if (running && !stages_->Running() && !Loading()) input_->MouseMove(e.x, e.y);
       break;
     case EventKind::MouseUp:
-      if (running && !stages_->Running()) input_->MouseUp(e.x, e.y);
+      if (running && !stages_->Running() && !Loading()) input_->MouseUp(e.x, e.y);
       break;
     case EventKind::KeyDown:
       if (e.key == 13 && e.alt && !e.ctrl && !e.shift) {
@@ -345,6 +368,32 @@ void GameSession::SwitchMode(bool force) {
   game_.root->RunScript(game_.root->ScriptOf(PropId::exChangeRes), "ms_ChRes", nullptr);
 }
 
+void GameSession::MakeScreenSwitcher() {
+  ScreenSwitcher::Hooks hooks;
+  hooks.renderAndPresent = [this] {
+    RenderFrame();
+    device_->Flip();
+  };
+  hooks.resetFrameTimer = [this] { timer_.Reset(Now()); };
+  hooks.mouseOut = [this] {
+    TQSElement* e = state_.underCursor ? game_.root->Resolve(state_.underCursor) : nullptr;
+    state_.underCursor = 0;
+    if (e) e->MouseOut();
+  };
+  hooks.mouseIn = [this] {
+    TQSElement* screen = CurrentScreen();
+    if (!screen) return;
+    TQSDB& root = *game_.root;
+    TQSElement* hit = nullptr;
+    for (int layer = root.LayerHigh(); layer >= root.LayerLow() && !hit; --layer)
+      hit = screen->HitTest(layer, state_.mouseX, state_.mouseY, 0, root.TransLev());
+    state_.underCursor = hit ? hit->Handle() : 0;
+    if (hit) hit->MouseIn();
+  };
+  hooks.registerKeptImages = [this] { particles_ = cache_->LoadImage("particles.bmp", true); };
+  switcher_ = std::make_unique<ScreenSwitcher>(*game_.root, state_, *cache_, std::move(hooks));
+}
+
 void GameSession::Close() {
   if (!started_ || closed_) return;
   closed_ = true;
@@ -352,6 +401,7 @@ void GameSession::Close() {
   if (game_.root) game_.root->RunScript(game_.root->ScriptOf(PropId::exExit), "Exit", nullptr);
   state_.currentScreen = 0;
   state_.underCursor = 0;
+  switcher_.reset();
   pool_.Attach(nullptr);
   game_.root.reset();
   if (fs::GameFileExists(game_.location.folder, "fscommand\\wgame.exe"))

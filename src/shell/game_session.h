@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game_loader.h"
+#include "game/screen_switch.h"
 #include "media/image_cache.h"
 #include "media/resources.h"
 #include "media/sound_device.h"
@@ -84,6 +85,8 @@ class GameSession final : public DisplayControl {
   void SwitchMode(bool force);
   void SetActive(bool active);
   bool LoadStageImage(const std::string& name);
+  void MakeScreenSwitcher();
+  bool Loading() const { return switcher_ && switcher_->LoadingMode(); }
 
   SessionOptions options_;
   EngineState state_;
@@ -99,6 +102,7 @@ class GameSession final : public DisplayControl {
   std::unique_ptr<TResources> resources_;
   std::unique_ptr<TQSImageCache> cache_;  // frees its textures before the image list goes
   TQSIm* particles_ = nullptr;            // the sprite pool's image, kept
+  std::unique_ptr<ScreenSwitcher> switcher_;  // goes before the tree and the cache
   TQSIm* stageImage_ = nullptr;
   uint32_t stageBackground_ = 0;  // top-left pixel of the stage image
   TSoundDevice sound_;
