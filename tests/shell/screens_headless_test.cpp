@@ -1,0 +1,170 @@
+// End-to-end screen switching and image drawing: `qsplay --headless` on a
+// small game built by `qstool build`, with PNG pictures beside it.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "media/bitmap.h"
+#include "media/decoders.h"
+#include "render/png_writer.h"
+#include "support/temp_dir.h"
+
+namespace qs::shell {
+namespace {
+
+using nlohmann::json;
+
+constexpr uint32_t kRed = 0xFF0000FF;
+constexpr uint32_t kGreen = 0xFF00FF00;
+constexpr uint32_t kBlue = 0xFFFF0000;
+constexpr uint32_t kBlack = 0xFF000000;
+
+// MAIN: a blue background and a red button that switches to NEXT, with the
+// given native; NEXT: a green picture at (200, 100). A screen reference on
+// NEXT shows PANEL (the red picture) centred at (600, 400).
+std::string Game(const std::string& native) {
+  // A root variable makes the game start restore the stored variables.
+  return "class: TQSDB\n"
+         "variables:\n"
+         "  - {name: STARTED, tag: I, value: 1}\n"
+         "properties:\n"
+         "  Key: 1\n"
+         "  Id: T\n"
+         "  InitScreen: 2\n"
+         "  CurKey: 20\n"
+         "children:\n"
+         "  - class: TQSScreen\n"
+         "    properties:\n"
+         "      Key: 2\n"
+         "      Id: MAIN\n"
+         "      ImBack: back.png\n"
+         "    children:\n"
+         "      - class: TQSImage\n"
+         "        properties:\n"
+         "          Key: 5\n"
+         "          imImage: red.png\n"
+         "          rX: 100\n"
+         "          rY: 100\n"
+         "          exMouseDown: |\n"
+         "            " + native + "(QSDB.NEXT);\n"
+         "  - class: TQSScreen\n"
+         "    variables:\n"
+         "      - {name: SHOWN, tag: I, value: 0}\n"
+         "    properties:\n"
+         "      Key: 3\n"
+         "      Id: NEXT\n"
+         "      exShow: |\n"
+         "        SHOWN := SHOWN + 1;\n"
+         "    children:\n"
+         "      - class: TQSImage\n"
+         "        properties:\n"
+         "          Key: 6\n"
+         "          imImage: green.png\n"
+         "          rX: 200\n"
+         "          rY: 100\n"
+         "      - class: TQSExScreen\n"
+         "        properties:\n"
+         "          Key: 7\n"
+         "          obScreen: 4\n"
+         "          PosHor: phCenter\n"
+         "          PosVert: pvCenter\n"
+         "          X: 600\n"
+         "          Y: 400\n"
+         "  - class: TQSScreen\n"
+         "    properties:\n"
+         "      Key: 4\n"
+         "      Id: PANEL\n"
+         "      ImBack: red.png\n";
+}
+
+class ScreensHeadless : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qstool_ = std::getenv("QSTOOL") ? std::getenv("QSTOOL") : "";
+    qsplay_ = std::getenv("QSPLAY") ? std::getenv("QSPLAY") : "";
+    if (qstool_.empty() || qsplay_.empty()) GTEST_SKIP() << "QSTOOL or QSPLAY is not set";
+    Picture("back.png", 64, 64, kBlue);
+    Picture("red.png", 40, 20, kRed);
+    Picture("green.png", 30, 30, kGreen);
+  }
+
+  void Picture(const std::string& name, int w, int h, uint32_t colour) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, colour);
+    std::string error;
+    ASSERT_TRUE(WritePng(dir_.path() / name, px.data(), w, h, &error)) << error;
+  }
+
+  int Play(const std::string& yaml, const std::string& input, const std::string& args) {
+    dir_.Write("g.yaml", yaml);
+    dir_.Write("in.txt", input);
+    std::string d = "'" + dir_.path().string() + "/";
+    if (Run("'" + qstool_ + "' build " + d + "g.yaml' -o " + d + "g.qsf'") != 0) return -1;
+    std::string absolute = std::regex_replace(args, std::regex(R"((\d+):([\w.]+)(\s|$))"),
+                                              "$1:" + dir_.path().string() + "/$2$3");
+    return Run("'" + qsplay_ + "' --headless --log-level error --input " + d + "in.txt' " + absolute +
+               " " + d + "g.qsf'");
+  }
+
+  TBitmap Screenshot(const std::string& name) const {
+    return DecodePng(test::ReadFile(dir_.path() / name), name);
+  }
+
+  json Dump(const std::string& name) const { return json::parse(test::ReadFile(dir_.path() / name)); }
+
+  static int64_t Var(const json& e, int key, const std::string& name) {
+    if (e["properties"]["Key"] == key) {
+      for (const auto& v : e["variables"])
+        if (v["name"] == name) return v["value"].get<int64_t>();
+      return -1;
+    }
+    for (const auto& c : e["children"])
+      if (int64_t v = Var(c, key, name); v != -1) return v;
+    return -1;
+  }
+
+  static int Run(const std::string& cmd) {
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  }
+
+  test::TempDir dir_;
+  std::string qstool_, qsplay_;
+};
+
+TEST_F(ScreensHeadless, ClickSwitchesToTheNextScreenAndItsPicturesShow) {
+  for (const char* native : {"SetScreen", "FastSetScreen"}) {
+    ASSERT_EQ(Play(Game(native), "3 click 110 110\n",
+                   "--skip-intro --ticks 8 --screenshot 2:a.png --screenshot 8:b.png --dump 8:d.json"),
+              0)
+        << native;
+    TBitmap a = Screenshot("a.png"), b = Screenshot("b.png");
+    ASSERT_EQ(a.width, 1024) << native;
+    ASSERT_EQ(b.width, 1024) << native;
+    auto at = [](const TBitmap& s, int x, int y) { return s.pixels[static_cast<size_t>(y) * 1024 + x]; };
+    struct Probe {
+      const TBitmap& shot;
+      int x, y;
+      uint32_t colour;
+    } const probes[] = {
+        {a, 5, 5, kBlue},      // MAIN's background
+        {a, 120, 110, kRed},   // the button
+        {a, 145, 110, kBlack},
+        {b, 5, 5, kBlack},     // NEXT has no background
+        {b, 210, 110, kGreen},
+        {b, 585, 395, kRed},   // the panel, centred at (600, 400)
+        {b, 575, 395, kBlack},
+    };
+    for (const auto& p : probes)
+      EXPECT_EQ(at(p.shot, p.x, p.y), p.colour) << native << " at " << p.x << "," << p.y;
+    EXPECT_EQ(Var(Dump("d.json"), 3, "SHOWN"), 1) << native;
+  }
+}
+
+}  // namespace
+}  // namespace qs::shell
