@@ -220,10 +220,10 @@ TQSElement* TQSImage::HitTest(int layer, int x, int y, int margin, uint8_t alpha
   }
   if (TQSElement* hit = TQSElement::HitTest(layer, cx, cy, margin, alphaThreshold)) return hit;
   if (layer != Order() || !TakesMouse() || !img) return nullptr;
-  return ShapeHit(*img, x, y, margin) ? this : nullptr;
+  return ShapeHit(*img, x, y, margin, alphaThreshold) ? this : nullptr;
 }
 
-bool TQSImage::ShapeHit(const TGfxImage& img, int x, int y, int margin) const {
+bool TQSImage::ShapeHit(const TGfxImage& img, int x, int y, int margin, uint8_t threshold) const {
   const int64_t scale = Milli(Scale());
   int64_t sw = RoundInt(img.VisibleWidth() * static_cast<double>(scale) / 1000);
   int64_t sh = RoundInt(img.VisibleHeight() * static_cast<double>(scale) / 1000);
@@ -246,7 +246,17 @@ bool TQSImage::ShapeHit(const TGfxImage& img, int x, int y, int margin) const {
   const double fx = static_cast<double>(dx), fy = static_cast<double>(dy);
   const double lx = fx * ca + fy * sa + static_cast<double>(sw / 2);
   const double ly = fy * ca - fx * sa + static_cast<double>(sh / 2);
-  return lx >= 0 && lx < static_cast<double>(sw) && ly >= 0 && ly < static_cast<double>(sh);
+  if (!(lx >= 0 && lx < static_cast<double>(sw) && ly >= 0 && ly < static_cast<double>(sh)))
+    return false;
+  // Transparent pixels let the mouse through; measured from the enlarged
+  // box's corner, in frame 0 whatever frame is drawn.
+  const double px = RoundHalfEven(lx * 1000 / static_cast<double>(scale));
+  const double py = RoundHalfEven(ly * 1000 / static_cast<double>(scale));
+  if (!(px >= 0 && px < img.VisibleWidth() && py >= 0 && py < img.VisibleHeight())) return false;
+  uint32_t pixel = 0;
+  // A pixel that cannot be read back counts as solid.
+  if (!img.ReadPixel(0, static_cast<int>(px), static_cast<int>(py), pixel)) return true;
+  return (pixel >> 24) > threshold;
 }
 
 }  // namespace qs

@@ -56,7 +56,7 @@ class TQSImage : public TQSElement {
   int LeftEdge() const;
   int TopEdge() const;
   void DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, double y, double w, double h);
-  bool ShapeHit(const TGfxImage& img, int x, int y, int margin) const;
+  bool ShapeHit(const TGfxImage& img, int x, int y, int margin, uint8_t threshold) const;
 
   TQSIm* im_ = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <epoxy/gl.h>
+
 #include "platform/log.h"
 #include "render/gl_texture.h"
 
@@ -78,6 +80,25 @@ bool TGfxImage::FrameTexture(int frame, TFrameRef& out) const {
   out.uMax = static_cast<float>(visibleWidth_) / patternWidth_;
   out.vMax = static_cast<float>(visibleHeight_) / patternHeight_;
   return true;
+}
+
+bool TGfxImage::ReadPixel(int frame, int x, int y, uint32_t& out) const {
+  TFrameRef ref;
+  if (x < 0 || y < 0 || x >= patternWidth_ || y >= patternHeight_ || !FrameTexture(frame, ref) ||
+      !device_.MakeCurrent())
+    return false;
+  // The frame's layer as the colour buffer of a throwaway framebuffer.
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  GLuint fb = 0;
+  glGenFramebuffers(1, &fb);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
+  glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, ref.texture, 0, ref.layer);
+  const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete) glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, &out);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
+  glDeleteFramebuffers(1, &fb);
+  return glGetError() == GL_NO_ERROR && complete;
 }
 
 TGfxImages::TGfxImages(TGfxDevice& device) : device_(device) { device_.Subscribe(this); }

@@ -43,6 +43,9 @@ class TGfxImage : public TGfxSurface {
   int VisibleWidth() const override { return visibleWidth_; }
   int VisibleHeight() const override { return visibleHeight_; }
   bool FrameTexture(int frame, TFrameRef& out) const override;
+  // Reads back one pixel (x, y from the frame's top-left corner) of a
+  // frame in colour layout; false without texture or outside the pattern.
+  bool ReadPixel(int frame, int x, int y, uint32_t& out) const;
 
  private:
   TGfxDevice& device_;

@@ -182,26 +182,36 @@ TEST_F(ImageScreenTest, DrawingPaths) {
 TEST_F(ImageScreenTest, ImageHitTest) {
   WritePicture("red.png", Solid(20, 20, kRed), 20, 20);
   WritePicture("bar.png", SplitH(40, 10, 20, kRed, kBlue), 40, 10);
+  // Left half fully transparent, right half half opaque.
+  WritePicture("half.png", SplitH(20, 20, 10, 0x000000FF, 0x800000FF), 20, 20);
   struct Case {
     const char* name;
     const char* image;
     int posHor;
     double angle;
     int agro;
+    uint8_t threshold;
     int x, y;
     bool hit;
   } const cases[] = {
-      {"inside", "red.png", 0, 0, 0, 55, 55, true},
-      {"left edge", "red.png", 0, 0, 0, 50, 50, true},
-      {"past the right edge", "red.png", 0, 0, 0, 70, 55, false},
-      {"margin on the left", "red.png", 0, 0, 10, 41, 55, true},
-      {"margin on the right", "red.png", 0, 0, 10, 78, 55, true},
-      {"beyond the margin", "red.png", 0, 0, 10, 38, 55, false},
-      {"centre anchored", "red.png", 1, 0, 0, 42, 42, true},
-      {"centre anchored, outside", "red.png", 1, 0, 0, 62, 55, false},
-      {"bar lying", "bar.png", 1, 0, 0, 65, 50, true},
-      {"bar turned, old end", "bar.png", 1, 90, 0, 65, 50, false},
-      {"bar turned, new end", "bar.png", 1, 90, 0, 50, 65, true},
+      {"inside", "red.png", 0, 0, 0, 0, 55, 55, true},
+      {"left edge", "red.png", 0, 0, 0, 0, 50, 50, true},
+      {"past the right edge", "red.png", 0, 0, 0, 0, 70, 55, false},
+      {"margin on the left", "red.png", 0, 0, 10, 0, 41, 55, true},
+      {"beyond the margin", "red.png", 0, 0, 10, 0, 38, 55, false},
+      // The pixel test measures from the enlarged box's corner: the right
+      // margin lies past the picture.
+      {"margin on the right", "red.png", 0, 0, 10, 0, 78, 55, false},
+      {"centre anchored", "red.png", 1, 0, 0, 0, 42, 42, true},
+      {"centre anchored, outside", "red.png", 1, 0, 0, 0, 62, 55, false},
+      {"bar lying", "bar.png", 1, 0, 0, 0, 65, 50, true},
+      {"bar turned, old end", "bar.png", 1, 90, 0, 0, 65, 50, false},
+      {"bar turned, new end", "bar.png", 1, 90, 0, 0, 50, 65, true},
+      {"transparent pixel", "half.png", 0, 0, 0, 0, 55, 55, false},
+      {"half opaque, threshold 0", "half.png", 0, 0, 0, 0, 65, 55, true},
+      {"alpha not above the threshold", "half.png", 0, 0, 0, 0x80, 65, 55, false},
+      {"alpha above the threshold", "half.png", 0, 0, 0, 0x7F, 65, 55, true},
+      {"with Agro the pixel read is shifted", "half.png", 0, 0, 10, 0, 55, 55, true},
   };
   for (const auto& c : cases) {
     screen_->SetProperty("Agro", Variant::Integer(c.agro));
@@ -209,7 +219,7 @@ TEST_F(ImageScreenTest, ImageHitTest) {
     im->SetProperty("PosHor", Variant::Integer(c.posHor));
     im->SetProperty("PosVert", Variant::Integer(c.posHor));
     im->SetProperty("Angle", Variant::Float(c.angle));
-    TQSElement* hit = screen_->HitTest(0, c.x, c.y, 0, 0);
+    TQSElement* hit = screen_->HitTest(0, c.x, c.y, 0, c.threshold);
     EXPECT_EQ(hit == im, c.hit) << c.name;
     delete im;
   }
