@@ -28,16 +28,20 @@ constexpr uint32_t kBlack = 0xFF000000;
 // MAIN: a blue background and a red button that switches to NEXT, with the
 // given native; NEXT: a green picture at (200, 100). A screen reference on
 // NEXT shows PANEL (the red picture) centred at (600, 400).
-std::string Game(const std::string& native) {
+std::string Game(const std::string& native, const std::string& rootExtra = "",
+                 const std::string& moreScreens = "") {
   // A root variable makes the game start restore the stored variables.
   return "class: TQSDB\n"
          "variables:\n"
          "  - {name: STARTED, tag: I, value: 1}\n"
+         "  - {name: STEPS, tag: I, value: 0}\n"
+         "  - {name: COUNT, tag: I, value: 0}\n"
+         "  - {name: POS, tag: I, value: 0}\n"
          "properties:\n"
          "  Key: 1\n"
          "  Id: T\n"
          "  InitScreen: 2\n"
-         "  CurKey: 20\n"
+         "  CurKey: 20\n" + rootExtra +
          "children:\n"
          "  - class: TQSScreen\n"
          "    properties:\n"
@@ -80,7 +84,7 @@ std::string Game(const std::string& native) {
          "    properties:\n"
          "      Key: 4\n"
          "      Id: PANEL\n"
-         "      ImBack: red.png\n";
+         "      ImBack: red.png\n" + moreScreens;
 }
 
 class ScreensHeadless : public ::testing::Test {
@@ -164,6 +168,32 @@ TEST_F(ScreensHeadless, ClickSwitchesToTheNextScreenAndItsPicturesShow) {
       EXPECT_EQ(at(p.shot, p.x, p.y), p.colour) << native << " at " << p.x << "," << p.y;
     EXPECT_EQ(Var(Dump("d.json"), 3, "SHOWN"), 1) << native;
   }
+}
+
+TEST_F(ScreensHeadless, LoadingScreenLoadsWithAProgressStepPerImage) {
+  const std::string root =
+      "  LoadingScreen: 8\n"
+      "  exLoadImProcess: |\n"
+      "    QSDB.STEPS := QSDB.STEPS + 1; QSDB.COUNT := QSDB.IMFORLOADCOUNT; QSDB.POS := QSDB.IMFORLOADPOS;\n";
+  const std::string loading =
+      "  - class: TQSScreen\n"
+      "    properties:\n"
+      "      Key: 8\n"
+      "      Id: LOAD\n"
+      "      exProcess: |\n"
+      "        LoadIm(); EndLoadIm();\n";
+  ASSERT_EQ(Play(Game("SetScreen", root, loading), "3 click 110 110\n",
+                 "--skip-intro --ticks 8 --screenshot 8:b.png --dump 8:d.json"),
+            0);
+  TBitmap b = Screenshot("b.png");
+  ASSERT_EQ(b.width, 1024);
+  EXPECT_EQ(b.pixels[static_cast<size_t>(110) * 1024 + 210], kGreen);
+  json d = Dump("d.json");
+  EXPECT_EQ(Var(d, 3, "SHOWN"), 1);
+  // One deferred image (the green picture) plus one; one step, at 1.
+  EXPECT_EQ(Var(d, 1, "STEPS"), 1);
+  EXPECT_EQ(Var(d, 1, "COUNT"), 2);
+  EXPECT_EQ(Var(d, 1, "POS"), 1);
 }
 
 }  // namespace
