@@ -61,7 +61,7 @@ void TQSScreen::Render(int layer, uint32_t colour, double offsetX, double offset
 
 TQSElement* TQSScreen::HitTest(int layer, int x, int y, int /*margin*/, uint8_t alphaThreshold) {
   if (TQSElement* hit = TQSElement::HitTest(layer, x, y, Agro(), alphaThreshold)) return hit;
-  if (TakesMouse() && layer == Order() && Modal()) return this;
+  if ((Vis() || MousedNotVis()) && layer == Order() && Modal()) return this;
   return nullptr;
 }
 

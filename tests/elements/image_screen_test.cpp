@@ -282,6 +282,15 @@ TEST_F(ImageScreenTest, ModalScreenTakesTheMouseInItsOwnLayer) {
       {0, 300, 300, screen_}, {0, 5, 5, screen_}, {3, 5, 5, im}, {3, 300, 300, nullptr}};
   for (const auto& c : cases)
     EXPECT_EQ(screen_->HitTest(c.layer, c.x, c.y, 0, 0), c.want) << c.layer << " " << c.x;
+
+  // Visible but out of the mouse: the children are skipped, the modal
+  // screen still answers. Invisible without MousedNotVis: nothing.
+  screen_->SetMousedVis(false);
+  EXPECT_EQ(screen_->HitTest(3, 5, 5, 0, 0), nullptr);
+  EXPECT_EQ(screen_->HitTest(0, 5, 5, 0, 0), screen_);
+  screen_->SetVis(false);
+  screen_->SetMousedNotVis(false);
+  EXPECT_EQ(screen_->HitTest(0, 5, 5, 0, 0), nullptr);
 }
 
 TEST_F(ImageScreenTest, ScreenReferenceShowsTheScreenAnchored) {
