@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "media/decoders.h"
 #include "render/png_writer.h"
 #include "support/temp_dir.h"
+#include "shell/headless_fixture.h"
 
 namespace qs::shell {
 namespace {
@@ -87,12 +86,11 @@ std::string Game(const std::string& native, const std::string& rootExtra = "",
          "      ImBack: red.png\n" + moreScreens;
 }
 
-class ScreensHeadless : public ::testing::Test {
+class ScreensHeadless : public HeadlessRun {
  protected:
   void SetUp() override {
-    qstool_ = std::getenv("QSTOOL") ? std::getenv("QSTOOL") : "";
-    qsplay_ = std::getenv("QSPLAY") ? std::getenv("QSPLAY") : "";
-    if (qstool_.empty() || qsplay_.empty()) GTEST_SKIP() << "QSTOOL or QSPLAY is not set";
+    HeadlessRun::SetUp();
+    if (IsSkipped()) return;
     Picture("back.png", 64, 64, kBlue);
     Picture("red.png", 40, 20, kRed);
     Picture("green.png", 30, 30, kGreen);
@@ -103,42 +101,6 @@ class ScreensHeadless : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(WritePng(dir_.path() / name, px.data(), w, h, &error)) << error;
   }
-
-  int Play(const std::string& yaml, const std::string& input, const std::string& args) {
-    dir_.Write("g.yaml", yaml);
-    dir_.Write("in.txt", input);
-    std::string d = "'" + dir_.path().string() + "/";
-    if (Run("'" + qstool_ + "' build " + d + "g.yaml' -o " + d + "g.qsf'") != 0) return -1;
-    std::string absolute = std::regex_replace(args, std::regex(R"((\d+):([\w.]+)(\s|$))"),
-                                              "$1:" + dir_.path().string() + "/$2$3");
-    return Run("'" + qsplay_ + "' --headless --log-level error --input " + d + "in.txt' " + absolute +
-               " " + d + "g.qsf'");
-  }
-
-  TBitmap Screenshot(const std::string& name) const {
-    return DecodePng(test::ReadFile(dir_.path() / name), name);
-  }
-
-  json Dump(const std::string& name) const { return json::parse(test::ReadFile(dir_.path() / name)); }
-
-  static int64_t Var(const json& e, int key, const std::string& name) {
-    if (e["properties"]["Key"] == key) {
-      for (const auto& v : e["variables"])
-        if (v["name"] == name) return v["value"].get<int64_t>();
-      return -1;
-    }
-    for (const auto& c : e["children"])
-      if (int64_t v = Var(c, key, name); v != -1) return v;
-    return -1;
-  }
-
-  static int Run(const std::string& cmd) {
-    int rc = std::system(cmd.c_str());
-    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  }
-
-  test::TempDir dir_;
-  std::string qstool_, qsplay_;
 };
 
 TEST_F(ScreensHeadless, ClickSwitchesToTheNextScreenAndItsPicturesShow) {
