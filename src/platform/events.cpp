@@ -44,10 +44,20 @@ void AddWindowEvent(const SDL_WindowEvent& w, std::vector<Event>& out) {
 
 }  // namespace
 
+void AppendCharEvents(const char* utf8, std::vector<Event>& out) {
+  std::vector<uint16_t> units;
+  AppendUtf16Units(utf8, units);
+  for (uint16_t u : units) {
+    Event ch;
+    ch.kind = EventKind::Char;
+    ch.code = u;
+    out.push_back(ch);
+  }
+}
+
 void PumpEvents(const Window& window, std::vector<Event>& out) {
   SDL_Event ev;
   const Uint32 id = window.Id();
-  std::vector<uint16_t> units;
   while (SDL_PollEvent(&ev)) {
     switch (ev.type) {
       case SDL_QUIT:
@@ -90,14 +100,7 @@ void PumpEvents(const Window& window, std::vector<Event>& out) {
       }
       case SDL_TEXTINPUT:
         if (ev.text.windowID != id) break;
-        units.clear();
-        AppendUtf16Units(ev.text.text, units);
-        for (uint16_t u : units) {
-          Event ch;
-          ch.kind = EventKind::Char;
-          ch.code = u;
-          out.push_back(ch);
-        }
+        AppendCharEvents(ev.text.text, out);
         break;
       default:
         break;

@@ -53,4 +53,7 @@ uint16_t ControlCharForKey(int virtualKey, bool ctrl, bool alt);
 // Appends the UTF-16 units of a UTF-8 text; malformed bytes are skipped.
 void AppendUtf16Units(const char* utf8, std::vector<uint16_t>& out);
 
+// Typed text as the game receives it: one character event per UTF-16 unit.
+void AppendCharEvents(const char* utf8, std::vector<Event>& out);
+
 }  // namespace qs::platform

@@ -77,14 +77,9 @@ void ApplyInput(GameSession& s, const InputEvent& in, std::vector<InputEvent>& l
       e.code = static_cast<uint16_t>(in.code);
       break;
     case InputVerb::Text: {
-      std::vector<uint16_t> units;
-      platform::AppendUtf16Units(in.text.c_str(), units);
-      for (uint16_t u : units) {
-        Event c;
-        c.kind = EventKind::Char;
-        c.code = u;
-        s.Handle(c);
-      }
+      std::vector<Event> chars;
+      platform::AppendCharEvents(in.text.c_str(), chars);
+      for (const Event& c : chars) s.Handle(c);
       return;
     }
     case InputVerb::Activate: e.kind = in.code ? EventKind::Activate : EventKind::Deactivate; break;
