@@ -20,12 +20,6 @@ std::string FirstLine(const std::filesystem::path& folder, std::string_view name
   return line;
 }
 
-std::string TextProperty(const TQSElement& e, std::string_view name) {
-  Variant v;
-  if (!e.GetProperty(name, v) || !v.IsString()) return {};
-  return v.raw_string();
-}
-
 size_t CountElements(const TQSElement& e) {
   size_t n = 1;
   for (const TQSElement* c : e.Children()) n += CountElements(*c);
@@ -90,20 +84,15 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     st.script.baseFolder = folder;  // USES and INCLUDE name game files
   }
 
-  g.language = std::make_unique<LanguageTables>(folder);
+  // The root opened its language files while its record was read.
   if (g.description_found) {
-    // Language files open when the description sets Lang or DefLang; an
-    // empty game has neither, nor the unicode side files.
-    if (std::string lang = TextProperty(*g.root, "Lang"); !lang.empty()) g.language->OpenLanguage(lang);
-    if (std::string def = TextProperty(*g.root, "DefLang"); !def.empty()) g.language->OpenDefaultLanguage(def);
     g.unicode = LoadUnicode(folder);
     if (g.unicode) {
-      g.language->OpenUnicodeTable();
       g.root->Language().OpenUnicodeTable();
       g.root->Engine().script.unicodeMode = true;
     }
   }
-  g.title = g.language->Translate("Title", g.unicode.has_value());
+  g.title = g.root->Translate("Title");
   if (g.title.empty()) g.title = g.root->Id();
   g.initial_screen = g.root->FindByKey(g.root->InitScreen());
   return g;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "game/game_location.h"
-#include "game/language.h"
 #include "game/qsdb.h"
 #include "game/unicode_font.h"
 
@@ -27,7 +26,6 @@ struct LoadedGame {
   std::string store_name;  // the resource store's file name (the description's, ending ".qst")
 
   std::unique_ptr<TQSDB> root;
-  std::unique_ptr<LanguageTables> language;
   std::optional<UnicodeSideFiles> unicode;  // present: unicode mode is on
 
   std::string vendor_url1;  // first line of "website.url"
