@@ -49,11 +49,6 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
   LoadedGame g;
   g.location = location;
   const auto& folder = location.folder;
-  g.vendor_url1 = FirstLine(folder, "website.url");
-  g.vendor_url2 = FirstLine(folder, "play.url");
-  g.show_vendor_logo =
-      fs::GameFileExists(folder, "fsdata\\logo_a.png") && fs::GameFileExists(folder, "fsdata\\logo_na.png");
-
   std::optional<std::string> bytes;
   if (!location.description.empty()) {
     if (auto p = fs::ResolveGamePath(folder, location.description)) bytes = fs::ReadWholeFile(*p);
@@ -76,13 +71,12 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     g.root = std::make_unique<TQSDB>(StandardClasses(), folder);
     if (pool) pool->Attach(g.root.get());
   }
-  if (pool) {
-    EngineState& st = pool->State();
-    st.vendorUrl1 = g.vendor_url1;
-    st.vendorUrl2 = g.vendor_url2;
-    st.showVendorLogo = g.show_vendor_logo;
-    st.script.baseFolder = folder;  // USES and INCLUDE name game files
-  }
+  EngineState& st = g.root->Engine();
+  st.vendorUrl1 = FirstLine(folder, "website.url");
+  st.vendorUrl2 = FirstLine(folder, "play.url");
+  st.showVendorLogo =
+      fs::GameFileExists(folder, "fsdata\\logo_a.png") && fs::GameFileExists(folder, "fsdata\\logo_na.png");
+  st.script.baseFolder = folder;  // USES and INCLUDE name game files
 
   // The root opened its language files while its record was read.
   if (g.description_found) {

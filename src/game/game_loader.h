@@ -1,6 +1,6 @@
-// Loading a located game, up to the point where the window opens: vendor
-// links and logo flag, the description into a fresh root, the language
-// tables, the unicode side files, the title and the initial screen.
+// Loading a located game, up to the point where the window opens: the
+// description into a fresh root, vendor links and logo flag into its engine
+// state, the unicode side files, the title and the initial screen.
 #pragma once
 
 #include <filesystem>
@@ -28,9 +28,6 @@ struct LoadedGame {
   std::unique_ptr<TQSDB> root;
   std::optional<UnicodeSideFiles> unicode;  // present: unicode mode is on
 
-  std::string vendor_url1;  // first line of "website.url"
-  std::string vendor_url2;  // first line of "play.url"
-  bool show_vendor_logo = false;
 
   std::string title;               // language string "Title", else the root's Id
   TQSElement* initial_screen = nullptr;  // the element keyed by the root's InitScreen
@@ -42,8 +39,8 @@ class InterpreterPool;
 
 // Never fails: a missing or damaged description gives an empty or partial
 // game, as the player always did. With a pool, the root is attached to it
-// before loading (scripts are prepared as they are read, the vendor links
-// reach the engine state); dataDir is the player's --data-dir.
+// before loading (scripts are prepared as they are read); dataDir is the
+// player's --data-dir.
 LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool = nullptr,
                     const std::filesystem::path& dataDir = {});
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/engine_state.h"
 #include "support/description_writer.h"
 #include "support/temp_dir.h"
 
@@ -34,9 +35,9 @@ TEST(GameLoader, LoadsTheDescriptionAndTheSideFiles) {
   EXPECT_EQ(g.title, "Demo");  // no language string "Title"
   ASSERT_TRUE(g.initial_screen);
   EXPECT_EQ(g.initial_screen->Id(), "GAME");
-  EXPECT_EQ(g.vendor_url1, "https://example.org/a");
-  EXPECT_EQ(g.vendor_url2, "https://example.org/play");
-  EXPECT_TRUE(g.show_vendor_logo);
+  EXPECT_EQ(g.root->Engine().vendorUrl1, "https://example.org/a");
+  EXPECT_EQ(g.root->Engine().vendorUrl2, "https://example.org/play");
+  EXPECT_TRUE(g.root->Engine().showVendorLogo);
   EXPECT_FALSE(g.unicode);
 }
 
@@ -72,8 +73,8 @@ TEST(GameLoader, MissingPiecesSwitchTheirFeatureOff) {
     EXPECT_EQ(g.ElementCount(), 1u);
     EXPECT_EQ(g.title, "");
     EXPECT_EQ(g.initial_screen, nullptr);
-    EXPECT_EQ(g.vendor_url1, "");
-    EXPECT_FALSE(g.show_vendor_logo);
+    EXPECT_EQ(g.root->Engine().vendorUrl1, "");
+    EXPECT_FALSE(g.root->Engine().showVendorLogo);
     EXPECT_FALSE(g.unicode);  // an empty game stops before the side files
   }
 }
