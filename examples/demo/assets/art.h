@@ -1,0 +1,27 @@
+// The example game's pictures, drawn in code. Sizes are what the game's
+// description expects: full-screen backgrounds are 1024 x 768.
+#pragma once
+
+#include "canvas.h"
+
+namespace demo {
+
+Canvas MenuBackground();
+Canvas GameBackground();
+Canvas LoadingBackground();
+Canvas Splash();
+Canvas Title();        // the "LARKSPIRE" word mark
+Canvas PlayButton();
+Canvas BackButton();
+Canvas HudStrip();
+Canvas Sparkle();      // white, tinted by the game
+Canvas BarFrame();
+Canvas BarFill();
+// A moon with a soft halo: its colours go to a JPEG, its alpha to the mask.
+Canvas Moon();
+// A spinning coin, 8 frames of 96 x 96 in 4 columns and 2 rows.
+Canvas CoinSheet();
+inline constexpr int kCoinColumns = 4;
+inline constexpr int kCoinRows = 2;
+
+}  // namespace demo
