@@ -1,0 +1,180 @@
+// The bundled example game, played headless as a player would: its pictures
+// come from the resource store the build packed, a click goes through the
+// loading screen to the play screen, the coin's frame grid turns, and Escape
+// or the back button returns to the menu.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+#include "shell/headless_fixture.h"
+
+namespace qs::shell {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb At(const TBitmap& shot, int x, int y) {
+  const uint32_t p = shot.pixels[static_cast<size_t>(y) * shot.width + x];
+  return {Red(p), Green(p), Blue(p)};
+}
+
+// What a probed pixel should look like; the pictures are drawn in code, so
+// broad colour families are checked rather than exact values.
+using Looks = std::function<bool(Rgb)>;
+const Looks kGreen = [](Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; };
+const Looks kGold = [](Rgb c) { return c.r > 200 && c.g > 120 && c.b < 130; };
+const Looks kRed = [](Rgb c) { return c.r > c.g + 60 && c.r > c.b + 40; };
+const Looks kSky = [](Rgb c) { return c.b > c.r + 40 && c.b > 120; };
+const Looks kCream = [](Rgb c) { return c.r > 170 && c.g > 160 && c.b > 110; };
+const Looks kWarm = [](Rgb c) { return c.r > 200 && c.g > 150 && c.b < 190; };
+const Looks kNight = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 120 && c.b >= c.g; };
+
+struct Probe {
+  const char* what;
+  int x, y;
+  const Looks& looks;
+};
+
+void ExpectProbes(const TBitmap& shot, std::initializer_list<Probe> probes, const std::string& where) {
+  ASSERT_EQ(shot.width, 1024) << where;
+  ASSERT_EQ(shot.height, 768) << where;
+  for (const Probe& p : probes) {
+    const Rgb c = At(shot, p.x, p.y);
+    EXPECT_TRUE(p.looks(c)) << where << ": " << p.what << " at " << p.x << "," << p.y << " is " << c.r << ","
+                            << c.g << "," << c.b;
+  }
+}
+
+class DemoGame : public HeadlessRun {
+ protected:
+  void SetUp() override {
+    HeadlessRun::SetUp();
+    if (IsSkipped()) return;
+    const char* dir = std::getenv("QS_DEMO_DIR");
+#ifdef QS_DEMO_DIR_DEFAULT
+    if (!dir) dir = QS_DEMO_DIR_DEFAULT;
+#endif
+    if (!dir || !std::filesystem::exists(std::filesystem::path(dir) / "demo.qsf"))
+      GTEST_SKIP() << "the example game is not built";
+    demo_ = dir;
+  }
+
+  // Plays the built game with this input; screenshots and dumps named
+  // without a folder go to the test's folder.
+  int PlayDemo(const std::string& input, const std::string& args) {
+    dir_.Write("in.txt", input);
+    std::string absolute = std::regex_replace(args, std::regex(R"((\d+):([\w.]+)(\s|$))"),
+                                              "$1:" + dir_.path().string() + "/$2$3");
+    return Run("'" + qsplay_ + "' --headless --log-level error --data-dir '" + Path("data") + "' --input '" +
+               Path("in.txt") + "' " + absolute + " '" + demo_.string() + "'");
+  }
+
+  std::filesystem::path demo_;
+};
+
+constexpr int kRoot = 1;
+constexpr int kCoin = 21;
+
+TEST_F(DemoGame, PicturesComeFromTheStoreAlone) {
+  // Nothing but the description, the store and the sound table lies beside
+  // the game, so every picture on screen was read from the store.
+  std::set<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(demo_)) files.insert(e.path().filename().string());
+  EXPECT_EQ(files, (std::set<std::string>{"demo.qsf", "demo.qst", "sounds.ini"}));
+}
+
+TEST_F(DemoGame, TheMenuShowsItsPictures) {
+  ASSERT_EQ(PlayDemo("", "--skip-intro --ticks 5 --screenshot 5:menu.png"), 0);
+  ExpectProbes(Screenshot("menu.png"),
+               {
+                   {"the play button", 630, 440, kGreen},
+                   {"the top bar's gold edge", 600, 53, kGold},
+                   {"the moon", 880, 115, kCream},
+                   // Inside the moon's picture but outside its halo: the
+                   // mask makes the JPEG's light corner transparent.
+                   {"the sky through the moon's masked corner", 818, 60, kNight},
+                   {"the night sky", 300, 330, kNight},
+               },
+               "menu");
+}
+
+TEST_F(DemoGame, TheIntroShowsTheSplashAndTheMenuFollows) {
+  ASSERT_EQ(PlayDemo("", "--ticks 300 --screenshot 50:splash.png --screenshot 300:menu.png"), 0);
+  ExpectProbes(Screenshot("splash.png"), {{"the splash's title", 148, 307, kWarm}}, "splash");
+  ExpectProbes(Screenshot("menu.png"), {{"the play button", 630, 440, kGreen}}, "menu at tick 300");
+}
+
+TEST_F(DemoGame, PlayGoesThroughTheLoadingScreenAndBack) {
+  struct Case {
+    const char* how;
+    const char* input;
+  } const cases[] = {
+      {"Escape", "45 key 27\n"},
+      {"the back button", "45 click 990 27\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(PlayDemo(std::string("5 click 512 440\n") + c.input,
+                       "--skip-intro --ticks 90 --screenshot 9:loading.png --screenshot 40:game.png "
+                       "--screenshot 90:menu.png --dump 40:game.json --dump 90:menu.json"),
+              0)
+        << c.how;
+    ExpectProbes(Screenshot("loading.png"),
+                 {
+                     {"the progress bar's filled part", 330, 580, kGold},
+                     {"the bar's end, not yet filled", 705, 580, kNight},
+                     {"the loading picture", 100, 100, kNight},
+                 },
+                 "loading");
+    ExpectProbes(Screenshot("game.png"),
+                 {
+                     {"the sky", 100, 300, kSky},
+                     {"the back button", 990, 43, kRed},
+                     {"the top bar's gold edge", 600, 53, kGold},
+                 },
+                 "game");
+    ExpectProbes(Screenshot("menu.png"), {{"the play button", 630, 440, kGreen}}, std::string("menu after ") + c.how);
+
+    // The loading screen saw the deferred images counted and loaded.
+    const json game = Dump("game.json");
+    EXPECT_GE(Var(game, kRoot, "LOADCOUNT"), 2) << c.how;
+    EXPECT_GE(Var(game, kRoot, "LOADPOS"), 1) << c.how;
+    EXPECT_GE(Var(game, kRoot, "LOADSTEPS"), 1) << c.how;
+    EXPECT_EQ(Var(Dump("menu.json"), kRoot, "SCORE"), 0) << c.how;
+  }
+}
+
+// The coin shows one frame of its 4 x 2 grid at a time: face-on frames
+// cover a point left of its centre, edge-on frames (2 and 6) do not.
+TEST_F(DemoGame, TheCoinTurnsFrameByFrame) {
+  std::string args = "--skip-intro --ticks 60";
+  for (int t = 50; t <= 60; ++t) {
+    args += " --screenshot " + std::to_string(t) + ":c" + std::to_string(t) + ".png";
+    args += " --dump " + std::to_string(t) + ":c" + std::to_string(t) + ".json";
+  }
+  ASSERT_EQ(PlayDemo("5 click 512 440\n", args), 0);
+  std::set<int64_t> frames;
+  for (int t = 50; t <= 60; ++t) {
+    const std::string name = "c" + std::to_string(t);
+    const json tree = Dump(name + ".json");
+    int64_t anim = -1;
+    std::function<void(const json&)> find = [&](const json& e) {
+      if (e["properties"]["Key"] == kCoin) anim = e["properties"]["Anim"].get<int64_t>();
+      for (const auto& child : e["children"]) find(child);
+    };
+    find(tree);
+    ASSERT_GE(anim, 0) << name;
+    frames.insert(anim);
+    const bool faceOn = anim % 4 != 2;
+    EXPECT_EQ(kGold(At(Screenshot(name + ".png"), 487, 420)), faceOn) << "tick " << t << ", frame " << anim;
+  }
+  EXPECT_GE(frames.size(), 3u);
+}
+
+}  // namespace
+}  // namespace qs::shell
