@@ -6,6 +6,14 @@
 #include "platform/log.h"
 
 namespace qs {
+namespace {
+
+// Rounds halves to the even neighbour.
+int MusicChannelVolume(int musicVolume, double level) {
+  return static_cast<int>(std::nearbyint(musicVolume * level));
+}
+
+}  // namespace
 
 std::string OggFallbackName(const std::string& upperName) {
   return upperName.substr(0, upperName.size() >= 3 ? upperName.size() - 3 : 0) + "OGG";
@@ -22,10 +30,15 @@ TQSSound::~TQSSound() {
 void TQSSound::Start() { device_.Resume(); }
 void TQSSound::Pause() { device_.Pause(); }
 
-void TQSSound::Stop() {
+void TQSSound::StopEffects() {
   if (!device_.MakeCurrent()) return;
   for (auto& s : samples_)
     if (s.sample) s.sample->Stop();
+}
+
+void TQSSound::Stop() {
+  StopEffects();
+  if (!device_.MakeCurrent()) return;
   for (auto& m : music_)
     if (m.stream) m.stream->Stop();
 }
@@ -126,6 +139,16 @@ void TQSSound::StopMusic() {
   }
 }
 
+bool TQSSound::ApplyMusicVolume() {
+  if (!device_.MakeCurrent()) return false;
+  for (auto& m : music_) {
+    if (!m.stream || !m.stream->IsActive()) continue;
+    m.stream->SetVolume(MusicChannelVolume(musicVolume_, m.level));
+    return true;
+  }
+  return false;
+}
+
 void TQSSound::UpdateMusicFades() {
   if (!device_.MakeCurrent()) return;
   for (auto& m : music_) {
@@ -139,8 +162,7 @@ void TQSSound::UpdateMusicFades() {
       m.level = m.target;
       if (m.level == 0) m.stream->Stop();
     }
-    // Rounds halves to the even neighbour.
-    m.stream->SetVolume(static_cast<int>(std::nearbyint(musicVolume_ * m.level)));
+    m.stream->SetVolume(MusicChannelVolume(musicVolume_, m.level));
     m.stream->Update();
   }
 }

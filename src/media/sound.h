@@ -30,11 +30,16 @@ class TQSSound {
   void Start();
   void Pause();
   void Stop();
+  // Ends every sound effect; music plays on.
+  void StopEffects();
 
   void SetSoundVolume(int volume) { soundVolume_ = volume; }
   void SetMusicVolume(int volume) { musicVolume_ = volume; }
   int SoundVolume() const { return soundVolume_; }
   int MusicVolume() const { return musicVolume_; }
+  // A new music volume is heard at once on the first playing stream only
+  // (the rest follow at the next fade step); false when none plays.
+  bool ApplyMusicVolume();
 
   // A name ending in WAV falls back to the same name ending in OGG.
   void PlaySound(std::string_view name, int percent);

@@ -19,6 +19,7 @@ class TGfxCanvas;
 class TGfxTextures;
 class TQSImageCache;
 class TQSElement;
+class TQSSound;
 
 // Switching the current screen, implemented by the game; the script natives
 // "SetScreen", "LoadIm", "EndLoadIm" and "FastSetScreen" reach it here.
@@ -94,6 +95,9 @@ struct EngineState {
   TQSImageCache* imageCache = nullptr;
   // Null while no game runs: the switch natives then do nothing.
   ScreenControl* screens = nullptr;
+  // Effects and music; null while no game runs (the sound natives then do
+  // nothing). Its volumes follow soundVolume and musicVolume above.
+  TQSSound* sound = nullptr;
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;

@@ -7,6 +7,7 @@
 #include "elements/shape.h"
 #include "game/qsdb.h"
 #include "game/screen_natives.h"
+#include "game/sound_natives.h"
 #include "media/decoders.h"
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
@@ -20,7 +21,9 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kPlainBlend = 1284;
-constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives};
+constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives, RegisterSoundNatives};
+// One process tick of sound: 44100 / 30 frames.
+constexpr int kMixFramesPerTick = TSoundDevice::kRate / 30;
 
 }  // namespace
 
@@ -32,6 +35,8 @@ GameSession::~GameSession() {
   state_.canvas = nullptr;
   state_.textures = nullptr;
   state_.device = nullptr;
+  state_.sound = nullptr;
+  state_.musicVolumeChanged = nullptr;
   switcher_.reset();
   state_.imageCache = nullptr;
   cache_.reset();
@@ -68,14 +73,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
     error = "This game will not run in portrait mode.";
     return false;
   }
-  if (!options.headless) {
-    if (!TSoundDevice::LibraryUsable()) {
-      platform::ShowErrorBox("Error", "Sound library version 2.2 was not loaded!");
-      error = "Sound library version 2.2 was not loaded!";
-      return false;
-    }
-    // Sound is optional: without an output device the game plays silent.
-    if (!sound_.OpenDefault()) log::Info("no sound output device: playing silent");
+  if (!options.headless && !TSoundDevice::LibraryUsable()) {
+    platform::ShowErrorBox("Error", "Sound library version 2.2 was not loaded!");
+    error = "Sound library version 2.2 was not loaded!";
+    return false;
   }
   window_ = platform::Window::Create({.title = "", .fullscreen = false, .visible = !options.headless}, &error);
   if (!window_) return false;
@@ -112,9 +113,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
     if (auto path = fs::ResolveGamePath(game_.location.folder, game_.store_name)) store_.OpenStore(*path);
   }
   resources_ = std::make_unique<TResources>(game_.location.folder, &store_);
+  OpenSound();
   cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
   state_.imageCache = cache_.get();
-  particles_ = cache_->LoadImage("particles.bmp", true);
+  RegisterKeptImages();
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
   // --fullscreen overrides the stored choice for this run; a game without
@@ -129,7 +131,11 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
 
   StageHooks hooks;
   hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
-  hooks.playSound = [](const std::string& name) { log::Debug("logo sound ", name, " (no sound table yet)"); };
+  hooks.playSound = [this](const std::string& name) {
+    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100);
+  };
+  // Only the effects stop: music that the game start has begun plays on.
+  hooks.endLogoSounds = [this] { sound_->StopEffects(); };
   hooks.gameStart = [this] {
     game_.root->Init();
     if (TQSElement* s = CurrentScreen()) s->LoadImages();
@@ -149,6 +155,28 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   timer_.SetEnabled(true);
   started_ = true;
   return true;
+}
+
+void GameSession::OpenSound() {
+  sound_ = std::make_unique<TQSSound>(*resources_);
+  // Headless, the mix is rendered tick by tick into memory; a real run
+  // plays silent when no output opens.
+  if (options_.headless ? !sound_->Device().OpenLoopback() : !sound_->Device().OpenDefault())
+    log::Info("no sound output: playing silent");
+  // Loading a sample takes time that must not turn into catch-up ticks.
+  sound_->onSampleLoaded = [this] { timer_.Reset(Now()); };
+  state_.sound = sound_.get();
+  state_.musicVolumeChanged = [this](int32_t) {
+    TQSSound* sound = EngineSound(state_);
+    return sound && sound->ApplyMusicVolume();
+  };
+}
+
+void GameSession::RegisterKeptImages() {
+  particles_ = cache_->LoadImage("particles.bmp", true);
+  // The glyph page of unicode mode, which unicode.fnt alone switches on.
+  if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
+    cache_->LoadImage("unicode\\unicode.png", true);
 }
 
 bool GameSession::LoadStageImage(const std::string& name) {
@@ -229,6 +257,17 @@ void GameSession::RenderFrame() {
 
 void GameSession::Tick() {
   if (!started_ || closed_) return;
+  ProcessTick();
+  MixTick();
+}
+
+void GameSession::MixTick() {
+  if (!sound_ || !sound_->Device().IsLoopback()) return;
+  mix_.resize(static_cast<size_t>(kMixFramesPerTick) * 2);
+  sound_->Device().Render(mix_.data(), kMixFramesPerTick);
+}
+
+void GameSession::ProcessTick() {
   cache_->AdvanceUseClock();
   if (stages_->Running()) {
     stages_->Tick();
@@ -242,6 +281,7 @@ void GameSession::Tick() {
       switcher_->FinishScreenSwitch();
       switcher_->EndLoading();
     }
+    if (TQSSound* sound = EngineSound(state_)) sound->UpdateMusicFades();
     return;
   }
   if (TQSElement* screen = CurrentScreen()) screen->Process();
@@ -249,6 +289,7 @@ void GameSession::Tick() {
   if (TQSElement* cursor = state_.cursorElement ? game_.root->Resolve(state_.cursorElement) : nullptr)
     cursor->Process();
   game_.root->Process();
+  if (TQSSound* sound = EngineSound(state_)) sound->UpdateMusicFades();
   // Only a switch that changes something: in test mode or on a small
   // desktop the selection can differ from the device for good, and the
   // settings file need not be rewritten every tick.
@@ -320,11 +361,11 @@ void GameSession::SetActive(bool active) {
   const bool on = active && !minimised_;
   timer_.SetEnabled(on);
   timer_.Reset(Now());
-  if (!sound_.IsOpen()) return;
+  if (!sound_) return;
   if (on)
-    sound_.Resume();
+    sound_->Start();
   else
-    sound_.Pause();
+    sound_->Pause();
 }
 
 void GameSession::ApplyDisplayMode(bool fullScreen) {
@@ -390,7 +431,15 @@ void GameSession::MakeScreenSwitcher() {
     state_.underCursor = hit ? hit->Handle() : 0;
     if (hit) hit->MouseIn();
   };
-  hooks.registerKeptImages = [this] { particles_ = cache_->LoadImage("particles.bmp", true); };
+  hooks.registerKeptImages = [this] { RegisterKeptImages(); };
+  hooks.stopMusic = [this] {
+    if (TQSSound* sound = EngineSound(state_)) sound->StopMusic();
+  };
+  // Shapes see their target gone and make a new one when next drawn.
+  hooks.freeRenderTargets = [this] {
+    for (int i = textures_->Count() - 1; i >= 0; --i) textures_->Remove(i);
+  };
+  // clearTextFocus stays empty: no element kind takes the keyboard focus yet.
   switcher_ = std::make_unique<ScreenSwitcher>(*game_.root, state_, *cache_, std::move(hooks));
 }
 
@@ -404,6 +453,9 @@ void GameSession::Close() {
   switcher_.reset();
   pool_.Attach(nullptr);
   game_.root.reset();
+  // The sound stays for whoever still reads it; scripts no longer reach it.
+  state_.sound = nullptr;
+  state_.musicVolumeChanged = nullptr;
   if (fs::GameFileExists(game_.location.folder, "fscommand\\wgame.exe"))
     log::Debug("fscommand\\wgame.exe is a Windows program: not started");
 }

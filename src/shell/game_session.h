@@ -14,7 +14,7 @@
 #include "game/screen_switch.h"
 #include "media/image_cache.h"
 #include "media/resources.h"
-#include "media/sound_device.h"
+#include "media/sound.h"
 #include "media/store.h"
 #include "model/engine_state.h"
 #include "model/interpreter_pool.h"
@@ -67,6 +67,8 @@ class GameSession final : public DisplayControl {
   FrameTimer& Timer() { return timer_; }
   EngineState& State() { return state_; }
   TQSDB* Root() const { return game_.root.get(); }
+  // Null before Start.
+  TQSSound* Sound() const { return sound_.get(); }
   // The last rendered frame, rows top to bottom, colour layout.
   bool ReadFrame(std::vector<uint32_t>& pixels) { return device_ && device_->ReadFrame(pixels); }
   // Milliseconds of the session's clock (virtual in headless runs).
@@ -86,6 +88,11 @@ class GameSession final : public DisplayControl {
   void SetActive(bool active);
   bool LoadStageImage(const std::string& name);
   void MakeScreenSwitcher();
+  void ProcessTick();
+  void OpenSound();
+  // Headless: the tick's share of the mix, so sound advances in game time.
+  void MixTick();
+  void RegisterKeptImages();
   bool Loading() const { return switcher_ && switcher_->LoadingMode(); }
 
   SessionOptions options_;
@@ -100,12 +107,13 @@ class GameSession final : public DisplayControl {
   std::unique_ptr<TGfxTextures> textures_;
   TQSStore store_;
   std::unique_ptr<TResources> resources_;
+  std::unique_ptr<TQSSound> sound_;  // reads through resources_
+  std::vector<int16_t> mix_;         // scratch for MixTick
   std::unique_ptr<TQSImageCache> cache_;  // frees its textures before the image list goes
   TQSIm* particles_ = nullptr;            // the sprite pool's image, kept
   std::unique_ptr<ScreenSwitcher> switcher_;  // goes before the tree and the cache
   TQSIm* stageImage_ = nullptr;
   uint32_t stageBackground_ = 0;  // top-left pixel of the stage image
-  TSoundDevice sound_;
   std::unique_ptr<InputDispatch> input_;
   std::unique_ptr<StartupStages> stages_;
   FrameTimer timer_;

@@ -56,6 +56,8 @@ void StartupStages::NextImage() {
 }
 
 void StartupStages::Finish() {
+  // First, so that what the game start plays is not cut off with them.
+  if (hooks_.endLogoSounds) hooks_.endLogoSounds();
   if (!started_ && (!hooks_.startAtEnd || hooks_.startAtEnd())) {
     if (hooks_.gameStart) hooks_.gameStart();
   }

@@ -21,6 +21,8 @@ struct StageHooks {
   // carried stored variables.
   std::function<bool()> startAtEnd;
   std::function<void()> resetTimer;
+  // At the end of the stages: ends a logo sound that still plays.
+  std::function<void()> endLogoSounds;
 };
 
 class StartupStages {

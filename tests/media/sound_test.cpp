@@ -5,11 +5,11 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <numbers>
 
 #include "media/sound_table.h"
 #include "media/store_writer.h"
 #include "platform/ini_file.h"
+#include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace qs {
@@ -17,32 +17,9 @@ namespace {
 
 constexpr int kRate = TSoundDevice::kRate;
 
-// A sound file written by libsndfile: a constant level (easy to measure
-// after mixing) or, for lossy formats, a loud tone.
-std::string SoundBytes(int format, int channels, int frames, int16_t level) {
-  test::TempDir dir;
-  const auto path = dir.path() / "s";
-  SF_INFO info{};
-  info.samplerate = kRate;
-  info.channels = channels;
-  info.format = format;
-  SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-  EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
-  std::vector<int16_t> pcm(static_cast<size_t>(frames) * channels, level);
-  if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS)
-    for (size_t i = 0; i < pcm.size(); ++i)
-      pcm[i] = static_cast<int16_t>(level * std::sin(2 * std::numbers::pi * 440 * (i / channels) / kRate));
-  sf_writef_short(f, pcm.data(), frames);
-  sf_close(f);
-  return test::ReadFile(path);
-}
-
-std::string Wav(int frames, int16_t level, int channels = 2) {
-  return SoundBytes(SF_FORMAT_WAV | SF_FORMAT_PCM_16, channels, frames, level);
-}
-std::string Ogg(int frames, int16_t level) {
-  return SoundBytes(SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, frames, level);
-}
+using test::Ogg;
+using test::SoundBytes;
+using test::Wav;
 
 class SoundTest : public ::testing::Test {
  protected:

@@ -1,0 +1,69 @@
+#include "game/sound_natives.h"
+
+#include "game/qsdb.h"
+#include "media/sound.h"
+#include "media/sound_table.h"
+#include "model/engine_state.h"
+#include "model/interpreter_pool.h"
+#include "script/interpreter.h"
+#include "script/native.h"
+
+namespace qs {
+
+TQSSound* EngineSound(EngineState& state) {
+  if (!state.sound) return nullptr;
+  state.sound->SetSoundVolume(state.soundVolume);
+  state.sound->SetMusicVolume(state.musicVolume);
+  return state.sound;
+}
+
+void PlayTableSound(EngineState& state, const TQSDB* root, std::string_view name) {
+  TQSSound* sound = EngineSound(state);
+  if (!sound) return;
+  TSoundRef ref = MapSoundName(root ? root->SoundTable() : nullptr, name);
+  sound->PlaySound(ref.file, ref.percent);
+}
+
+namespace {
+
+InterpreterPool* PoolOf(TQSInterpreter& in) { return dynamic_cast<InterpreterPool*>(in.Context().host); }
+
+const TQSDB* RootOf(InterpreterPool& pool) { return dynamic_cast<const TQSDB*>(pool.Resolve(pool.Root())); }
+
+bool PlaySnd(TQSInterpreter& in, TVarList& args, TVarItem&) {
+  if (args.Count() != 1) return false;
+  const std::string name = args.Item(0).Value.ToString();
+  if (InterpreterPool* pool = PoolOf(in)) PlayTableSound(pool->State(), RootOf(*pool), name);
+  return true;
+}
+
+bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
+  if (args.Count() < 1) return false;
+  const std::string name = args.Item(0).Value.ToString();
+  // A position only with exactly two arguments; a third means none.
+  const int position = args.Count() == 2 ? args.Item(1).Value.ToInt32() : -1;
+  InterpreterPool* pool = PoolOf(in);
+  TQSSound* sound = pool ? EngineSound(pool->State()) : nullptr;
+  if (!sound) return true;
+  const TQSDB* root = RootOf(*pool);
+  TSoundRef ref = MapSoundName(root ? root->SoundTable() : nullptr, name);
+  sound->PlayMusic(ref.file, ref.percent, position);
+  return true;
+}
+
+bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
+  if (args.Count() != 1) return false;
+  InterpreterPool* pool = PoolOf(in);
+  if (TQSSound* sound = pool ? EngineSound(pool->State()) : nullptr) sound->StopMusic();
+  return true;
+}
+
+}  // namespace
+
+void RegisterSoundNatives(TQSInterpreter& in) {
+  in.SetFunction("PlaySnd", PlaySnd);
+  in.SetFunction("PlayMuz", PlayMuz);
+  in.SetFunction("StopMuz", StopMuz);
+}
+
+}  // namespace qs

@@ -1,0 +1,25 @@
+// The sound natives "PlaySnd", "PlayMuz" and "StopMuz": script sound names
+// go through the root's sound table to a file and a percentage. They do
+// nothing (and succeed) while no game runs.
+#pragma once
+
+#include <string_view>
+
+namespace qs {
+
+struct EngineState;
+class TQSDB;
+class TQSInterpreter;
+class TQSSound;
+
+// The engine's sound with the player's current volumes in force; null when
+// there is none. Everything that plays or fades takes the sound from here,
+// so a volume a script has just set is the one heard.
+TQSSound* EngineSound(EngineState& state);
+
+// Plays the sound-table entry name as an effect.
+void PlayTableSound(EngineState& state, const TQSDB* root, std::string_view name);
+
+void RegisterSoundNatives(TQSInterpreter& in);
+
+}  // namespace qs
