@@ -74,18 +74,18 @@ std::vector<float> Tune() {
   for (int bar = 0; bar < kBars; ++bar) {
     const double barStart = bar * 4 * kBeat;
     const int root = chords[bar];
-    AddBass(s, barStart, NoteHz(root - 12), 2 * kBeat - 0.05, 0.16);
-    AddBass(s, barStart + 2 * kBeat, NoteHz(root - 12 + 7), 2 * kBeat - 0.05, 0.12);
+    AddBass(s, barStart, NoteHz(root - 12), 2 * kBeat - 0.05, 0.3);
+    AddBass(s, barStart + 2 * kBeat, NoteHz(root - 12 + 7), 2 * kBeat - 0.05, 0.22);
     // Broken chord in quarter notes, alternating sides.
     const int third[kBars] = {3, 4, 4, 4};  // A minor, then three major chords
     const int chord[4] = {root, root + third[bar], root + 7, root + 12};
     for (int q = 0; q < 4; ++q)
-      AddBell(s, 2, barStart + q * kBeat, NoteHz(chord[q]), bar == kBars - 1 && q == 3 ? 0.45 : 0.9, 0.07,
+      AddBell(s, 2, barStart + q * kBeat, NoteHz(chord[q]), bar == kBars - 1 && q == 3 ? 0.45 : 0.9, 0.13,
               q % 2 ? 0.3 : 0.7);
     for (int e = 0; e < 8; ++e)
       if (melody[bar][e])
         AddBell(s, 2, barStart + e * kBeat / 2, NoteHz(melody[bar][e]), bar == kBars - 1 && e >= 5 ? 0.4 : 0.7,
-                0.12, 0.5);
+                0.22, 0.5);
   }
   return s;
 }
