@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "media/sound.h"
+#include "shell/game_session.h"
 #include "shell/headless_fixture.h"
 
 namespace qs::shell {
@@ -51,18 +53,23 @@ void ExpectProbes(const TBitmap& shot, std::initializer_list<Probe> probes, cons
   }
 }
 
+// The built example game's folder; empty when it is not built.
+std::filesystem::path DemoFolder() {
+  const char* dir = std::getenv("QS_DEMO_DIR");
+#ifdef QS_DEMO_DIR_DEFAULT
+  if (!dir) dir = QS_DEMO_DIR_DEFAULT;
+#endif
+  if (!dir || !std::filesystem::exists(std::filesystem::path(dir) / "demo.qsf")) return {};
+  return dir;
+}
+
 class DemoGame : public HeadlessRun {
  protected:
   void SetUp() override {
     HeadlessRun::SetUp();
     if (IsSkipped()) return;
-    const char* dir = std::getenv("QS_DEMO_DIR");
-#ifdef QS_DEMO_DIR_DEFAULT
-    if (!dir) dir = QS_DEMO_DIR_DEFAULT;
-#endif
-    if (!dir || !std::filesystem::exists(std::filesystem::path(dir) / "demo.qsf"))
-      GTEST_SKIP() << "the example game is not built";
-    demo_ = dir;
+    demo_ = DemoFolder();
+    if (demo_.empty()) GTEST_SKIP() << "the example game is not built";
   }
 
   // Plays the built game with this input; screenshots and dumps named
@@ -174,6 +181,53 @@ TEST_F(DemoGame, TheCoinTurnsFrameByFrame) {
     EXPECT_EQ(kGold(At(Screenshot(name + ".png"), 487, 420)), faceOn) << "tick " << t << ", frame " << anim;
   }
   EXPECT_GE(frames.size(), 3u);
+}
+
+// Music and effects, heard through the loopback device a headless
+// session mixes into.
+TEST(DemoSound, MusicPlaysOnBothScreensAndClicksSound) {
+  const std::filesystem::path demo = DemoFolder();
+  if (demo.empty()) GTEST_SKIP() << "the example game is not built";
+  test::TempDir data;
+  GameLocation where;
+  std::string error;
+  ASSERT_TRUE(LocateGame(demo.string(), "qsplay", where, error)) << error;
+  SessionOptions o;
+  o.headless = true;
+  o.skipIntro = true;
+  o.dataDir = data.path();
+  GameSession session;
+  if (!session.Start(where, o, error)) GTEST_SKIP() << error;
+  TQSSound* sound = session.Sound();
+  ASSERT_NE(sound, nullptr);
+  if (!sound->Device().IsLoopback()) GTEST_SKIP() << "no OpenAL loopback device";
+  auto ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) session.Tick();
+  };
+  auto click = [&](int x, int y) {
+    for (auto kind : {platform::EventKind::MouseDown, platform::EventKind::MouseUp}) {
+      platform::Event e;
+      e.kind = kind;
+      e.x = x;
+      e.y = y;
+      e.button = platform::MouseButton::Left;
+      session.Handle(e);
+    }
+  };
+  auto musicPlaying = [&] {
+    for (const auto& m : sound->MusicList())
+      if (m.name == "MUSIC.OGG") return m.stream && m.stream->IsActive() && m.level > 0;
+    return false;
+  };
+
+  ticks(10);
+  EXPECT_TRUE(musicPlaying()) << "menu";
+  click(512, 440);  // PLAY
+  EXPECT_EQ(sound->ActiveVoices("click.wav"), 1);
+  ticks(40);  // through the loading screen
+  EXPECT_TRUE(musicPlaying()) << "play screen";
+  click(512, 420);  // the coin
+  EXPECT_EQ(sound->ActiveVoices("coin.wav"), 1);
 }
 
 }  // namespace
