@@ -3,31 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "media/image_source.h"
 #include "media/names.h"
 #include "platform/log.h"
 
 namespace qs {
-
-TOpaqueBox ComputeOpaqueBox(const TBitmap& b) {
-  const TOpaqueBox whole{0, 0, b.width - 1, b.height - 1};
-  if (b.bits != 32) return whole;
-  TOpaqueBox box{b.width, b.height, -1, -1};
-  auto opaque = [](uint32_t c) { return (c & 0xFF000000u) != 0; };
-  for (int y = 0; y < b.height; ++y) {
-    const uint32_t* row = b.pixels.data() + static_cast<size_t>(y) * b.width;
-    int first = 0;
-    while (first < b.width && !opaque(row[first])) ++first;
-    if (first == b.width) continue;
-    int last = b.width - 1;
-    while (!opaque(row[last])) --last;
-    box.left = std::min(box.left, first);
-    box.right = std::max(box.right, last);
-    if (box.bottom < 0) box.top = y;
-    box.bottom = y;
-  }
-  return box.right < 0 ? whole : box;
-}
 
 TQSImageCache::~TQSImageCache() {
   for (auto& e : entries_)
@@ -74,21 +53,28 @@ TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep) {
 void TQSImageCache::LoadNow(TQSIm& entry, std::string_view name, std::string_view storeName,
                             bool silhouette, bool grey) {
   ++loaded_;
+  // Looking the source up is reading it: the loose file, else the store entry.
   std::string source(name);
   TResourcePlace place = TResourcePlace::Loose;
-  if (!resources_.Exists(source, place)) {
+  std::string bytes;
+  TReadResult found = resources_.Fetch(source, place, bytes);
+  if (found == TReadResult::Missing) {
     source = storeName;
-    place = resources_.Exists(source, TResourcePlace::Store) ? TResourcePlace::Store
-                                                            : TResourcePlace::None;
+    place = TResourcePlace::Store;
+    found = resources_.Fetch(source, place, bytes);
   }
-  if (place == TResourcePlace::None) {
+  if (found == TReadResult::Missing) {
     log::Debug("Image \"", name, "\" not found");
     entry.failed = true;
     return;
   }
   const TFrameGrid grid = ReadFrameGrid(resources_, source, place);
-  const TBitmap bitmap = LoadSourceBitmap(resources_, source, place, {silhouette, grey});
-  entry.opaqueBox = ComputeOpaqueBox(bitmap);
+  TSourceImage decoded;
+  if (found == TReadResult::Read)
+    decoded = LoadSourceImage(resources_, source, place, bytes, {silhouette, grey});
+  bytes = std::string();  // the encoded file is not needed during the upload
+  const TBitmap& bitmap = decoded.bitmap;
+  entry.opaqueBox = decoded.opaqueBox;
   TGfxImage* image = images_.Add(std::string(storeName));
   const int patternWidth = bitmap.width / grid.columns;
   const int patternHeight = bitmap.height / grid.rows;

@@ -12,20 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "media/bitmap.h"
+#include "media/image_source.h"
 #include "media/resources.h"
 #include "render/images.h"
 
 namespace qs {
-
-// Inclusive pixel bounds of the pixels whose alpha is not 0.
-struct TOpaqueBox {
-  int left = 0;
-  int top = 0;
-  int right = -1;
-  int bottom = -1;
-  bool operator==(const TOpaqueBox&) const = default;
-};
 
 struct TQSIm {
   std::string key;              // upper case, markers "*" and "#" included
@@ -107,9 +98,5 @@ class TQSImageCache {
   int requested_ = 0;
   int loaded_ = 0;
 };
-
-// The bounds of the pixels with alpha; the whole bitmap when it is not
-// 32-bit or has no such pixel.
-TOpaqueBox ComputeOpaqueBox(const TBitmap& bitmap);
 
 }  // namespace qs

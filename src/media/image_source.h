@@ -1,6 +1,7 @@
 // From a located source to the bitmap the cache uploads: decoding, the
 // alpha-mask companions of BMP and JPEG sources, the silhouette ("*") and
-// grey ("#") markers, and the frame grid of the ".an" side file.
+// grey ("#") markers, the opaque box, and the frame grid of the ".an" side
+// file.
 #pragma once
 
 #include <string_view>
@@ -10,20 +11,41 @@
 
 namespace qs {
 
+// Inclusive pixel bounds of the pixels whose alpha is not 0.
+struct TOpaqueBox {
+  int left = 0;
+  int top = 0;
+  int right = -1;
+  int bottom = -1;
+  bool operator==(const TOpaqueBox&) const = default;
+};
+
+// The bounds of the pixels with alpha; the whole bitmap when it is not
+// 32-bit or has no such pixel.
+TOpaqueBox ComputeOpaqueBox(const TBitmap& bitmap);
+
 struct TImageMarkers {
   bool silhouette = false;
   bool grey = false;
 };
 
-// Decodes the source found at that place and applies the companion rules;
-// companions are looked up in the same place only. Empty when the source
-// cannot be read or decoded.
-TBitmap LoadSourceBitmap(const TResources& res, std::string_view source, TResourcePlace place,
-                         TImageMarkers markers);
+struct TSourceImage {
+  TBitmap bitmap;
+  TOpaqueBox opaqueBox;  // as ComputeOpaqueBox gives it for the bitmap
+};
 
-// Colour pixels take the mask's values as alpha; the result is 32-bit.
-// False (nothing changed) when the sizes differ.
-bool MergeMask(TBitmap& colour, const TBitmap& mask);
+// Decodes the bytes of the source found at that place and applies the
+// companion rules; companions are looked up in the same place only. The
+// passes that set alpha from a mask take the opaque box on the way, so only
+// images that bring their own alpha are scanned for it. The bitmap is empty
+// when the bytes cannot be decoded.
+TSourceImage LoadSourceImage(const TResources& res, std::string_view source, TResourcePlace place,
+                             std::string_view bytes, TImageMarkers markers);
+
+// Colour pixels take the mask's values as alpha; the result is 32-bit and
+// box the bounds of the mask values that are not 0 (ComputeOpaqueBox of the
+// result). False (nothing changed) when the sizes differ.
+bool MergeMask(TBitmap& colour, const TBitmap& mask, TOpaqueBox& box);
 
 struct TFrameGrid {
   int columns = 1;

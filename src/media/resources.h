@@ -14,6 +14,10 @@ namespace qs {
 
 enum class TResourcePlace { None, Loose, Store };
 
+// What a read from one place found: nothing there, the bytes, or a resource
+// that exists but cannot be read (logged).
+enum class TReadResult { Missing, Read, Unreadable };
+
 class TResources {
  public:
   TResources(std::filesystem::path gameFolder, const TQSStore* store)
@@ -27,6 +31,9 @@ class TResources {
   TResourcePlace Locate(std::string_view name) const;
   // Looks in that one place only.
   bool Exists(std::string_view name, TResourcePlace place) const;
+  // Looks up and reads in one go, from that one place only; callers that
+  // would ask Exists first learn the same from the result.
+  TReadResult Fetch(std::string_view name, TResourcePlace place, std::string& out) const;
   bool Read(std::string_view name, TResourcePlace place, std::string& out) const;
   // Locate, then Read.
   bool Read(std::string_view name, std::string& out) const;

@@ -17,9 +17,15 @@ const std::vector<uint8_t> kMask = {0, 255, 128, 7};  // 2 x 2 mask values
 struct GameFiles {
   void Loose(const std::string& name, const std::string& bytes) { dir_.Write(name, bytes); }
   void Packed(const std::string& name, const std::string& bytes) { packed_.push_back({name, bytes}); }
-  TBitmap Load(const std::string& source, TImageMarkers markers = {}) {
+  TSourceImage LoadImage(const std::string& source, TImageMarkers markers = {}) {
     store_.OpenStore(dir_.Write("game.qst", BuildStore(packed_)));
-    return LoadSourceBitmap(res_, source, res_.Locate(source), markers);
+    const TResourcePlace place = res_.Locate(source);
+    std::string bytes;
+    EXPECT_TRUE(res_.Read(source, place, bytes)) << source;
+    return LoadSourceImage(res_, source, place, bytes, markers);
+  }
+  TBitmap Load(const std::string& source, TImageMarkers markers = {}) {
+    return LoadImage(source, markers).bitmap;
   }
   static std::string Jpeg(int w = 2, int h = 2) { return test::EncodeJpeg(test::Solid(w, h, kColour), w, h); }
   static std::string Mask() { return test::EncodeBmp8(kMask, 2, 2, test::GreyPalette()); }
@@ -91,6 +97,55 @@ TEST_F(ImageSourceTest, MarkersActOnBmpSourcesOnly) {
   for (const Case& c : cases) {
     const TBitmap b = Load(c.source, c.markers);
     EXPECT_EQ(b.pixels, c.expect) << c.source << " silhouette " << c.markers.silhouette;
+  }
+}
+
+// The passes that set alpha from a mask take the opaque box on the way; it
+// must be the box a scan of the finished bitmap gives.
+TEST(ImageSourceBox, MaskPassesGiveTheBoxOfTheResult) {
+  constexpr int kW = 4, kH = 3;
+  struct Mask { const char* what; std::vector<uint8_t> values; TOpaqueBox box; };
+  const Mask masks[] = {
+      {"clear", std::vector<uint8_t>(kW * kH, 0), {0, 0, kW - 1, kH - 1}},
+      {"one pixel", {0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0}, {2, 1, 2, 1}},
+      {"corners apart", {0, 0, 0, 1, 0, 0, 0, 0, 255, 0, 0, 0}, {0, 0, 3, 2}},
+      {"bottom row", {0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 200, 0}, {1, 2, 2, 2}},
+      {"full", std::vector<uint8_t>(kW * kH, 77), {0, 0, kW - 1, kH - 1}},
+  };
+  struct Config { const char* what; std::vector<std::string> files; const char* source; TImageMarkers markers; };
+  const Config configs[] = {
+      {"mask takes colour", {"m.jpg", "m_1.bmp"}, "m_1.bmp", {}},
+      {"silhouette", {"m.bmp"}, "m.bmp", {true, false}},
+      {"silhouette, grey", {"m.bmp"}, "m.bmp", {true, true}},
+      {"8-bit mask serves the colour companion", {"m.bmp", "m_.jpg"}, "m.bmp", {}},
+      {"merged image serves the colour companion", {"m.jpg", "m_1.bmp", "m_1_.jpg"}, "m_1.bmp", {}},
+      {"silhouette serves the colour companion", {"m.bmp", "m_.jpg"}, "m.bmp", {true, false}},
+      {"colour takes mask", {"c_x.jpg", "c.bmp"}, "c_x.jpg", {}},
+      {"grey levels of a 24-bit mask", {"g.bmp", "g_.jpg"}, "g.bmp", {}},
+      {"alpha of its own", {"t.tga"}, "t.tga", {}},
+  };
+  for (const Mask& m : masks) {
+    std::vector<uint32_t> alpha(m.values.size());
+    std::vector<uint32_t> grey(m.values.size());
+    for (size_t i = 0; i < m.values.size(); ++i) {
+      alpha[i] = PackRgba(10, 20, 30, m.values[i]);
+      grey[i] = PackRgba(m.values[i], m.values[i], m.values[i], 255);
+    }
+    for (const Config& c : configs) {
+      SCOPED_TRACE(std::string(m.what) + ", " + c.what);
+      GameFiles game;
+      for (const std::string& f : c.files) {
+        const std::string ext = f.substr(f.size() - 4);
+        if (ext == ".jpg") game.Loose(f, GameFiles::Jpeg(kW, kH));
+        else if (f == "g.bmp") game.Loose(f, test::EncodeBmp(grey, kW, kH, 24));
+        else if (ext == ".bmp") game.Loose(f, test::EncodeBmp8(m.values, kW, kH, test::GreyPalette()));
+        else game.Loose(f, test::EncodeTga(alpha, kW, kH));
+      }
+      const TSourceImage image = game.LoadImage(c.source, c.markers);
+      ASSERT_EQ(image.bitmap.bits, 32);
+      EXPECT_EQ(image.opaqueBox, ComputeOpaqueBox(image.bitmap));
+      EXPECT_EQ(image.opaqueBox, m.box);
+    }
   }
 }
 
