@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/game_fs.h"
@@ -12,6 +13,10 @@
 
 namespace qs {
 namespace {
+
+// Far beyond any image or sound of a game; larger files are refused rather
+// than allowed to exhaust memory.
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
 
 // Reads the whole regular file straight into out, sized once from the file
 // (images run to megabytes; growing a buffer chunk by chunk copies them
@@ -29,12 +34,22 @@ TReadResult ReadRegularFile(const std::filesystem::path& path, std::string& out,
     result = TReadResult::Unreadable;
   } else if (!S_ISREG(st.st_mode)) {
     result = TReadResult::Missing;
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    error = EFBIG;
+    result = TReadResult::Unreadable;
   } else {
     // The size is a hint: a file that changes meanwhile is read to its end.
     out.resize(static_cast<size_t>(st.st_size) + 1);
     size_t got = 0;
     for (;;) {
-      if (got == out.size()) out.resize(out.size() * 2);
+      if (got == out.size()) {
+        if (got > kMaxFileBytes) {
+          error = EFBIG;
+          result = TReadResult::Unreadable;
+          break;
+        }
+        out.resize(out.size() * 2);
+      }
       const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {

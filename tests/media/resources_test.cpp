@@ -17,6 +17,8 @@ TEST(Resources, FetchLooksUpAndReadsInOnePlace) {
   const std::string big(3 << 20, 'x');
   dir.Write("big.bmp", big);
   dir.Write("empty.an", "");
+  // Sparse: refused by its size before anything is read.
+  std::filesystem::resize_file(dir.Write("huge.wav", ""), std::uintmax_t{2} << 30);
   TQSStore store;
   ASSERT_TRUE(store.OpenStore(dir.Write("game.qst", BuildStore({{"PICS\\BOTH.PNG", "packed"},
                                                                   {"PICS\\FOLDER.PNG", "packed folder"},
@@ -37,6 +39,7 @@ TEST(Resources, FetchLooksUpAndReadsInOnePlace) {
       {&res, "pipe.png", TResourcePlace::Loose, TReadResult::Missing, ""},  // never blocks
       {&res, "BIG.BMP", TResourcePlace::Loose, TReadResult::Read, big},
       {&res, "empty.an", TResourcePlace::Loose, TReadResult::Read, ""},
+      {&res, "huge.wav", TResourcePlace::Loose, TReadResult::Unreadable, ""},
       {&res, "absent.png", TResourcePlace::Loose, TReadResult::Missing, ""},
       {&res, "absent.png", TResourcePlace::Store, TReadResult::Missing, ""},
       {&res, "..\\outside.png", TResourcePlace::Loose, TReadResult::Missing, ""},
