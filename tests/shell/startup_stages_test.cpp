@@ -25,6 +25,7 @@ struct Recorder {
     h.gameStart = [this] { log.push_back("start"); };
     h.show = [this](bool withLoad) { log.push_back(withLoad ? "load+show" : "show"); };
     h.startAtEnd = [this] { return !storedVariables; };
+    h.endLogoSounds = [this] { log.push_back("end sounds"); };
     return h;
   }
   int TickOf(const std::string& what, StartupStages& s, int limit = 2000) {
@@ -52,7 +53,8 @@ TEST(StartupStages, WithoutImagesTheFirstScreenComesAfterAHundredBlankTicks) {
   EXPECT_EQ(r.log, (std::vector<std::string>{"start"}));
   EXPECT_TRUE(s.Running());
   s.Tick();
-  EXPECT_EQ(r.log, (std::vector<std::string>{"start", "load+show"}));
+  // Logo sounds end before the first Show, so what it plays is kept.
+  EXPECT_EQ(r.log, (std::vector<std::string>{"start", "end sounds", "load+show"}));
   EXPECT_FALSE(s.Running());
 }
 
@@ -79,7 +81,7 @@ TEST(StartupStages, StoredVariablesSkipTheGameStartAtTheEnd) {
   r.storedVariables = true;
   StartupStages s(r.Hooks());
   s.Skip();
-  EXPECT_EQ(r.log, (std::vector<std::string>{"load+show"}));
+  EXPECT_EQ(r.log, (std::vector<std::string>{"end sounds", "load+show"}));
 }
 
 TEST(StartupStages, OpacityFadesAndAClickStartsTheFadeOut) {
