@@ -31,7 +31,7 @@ TQSShape::TQSShape(const ClassDef& cls) : TQSElement(cls) {}
 
 TQSShape::~TQSShape() {
   if (TGfxTextures* list = Textures()) {
-    int index = list->IndexOf(target_);
+    int index = targetSerial_ ? list->IndexOfSerial(targetSerial_) : -1;
     if (index >= 0) list->Remove(index);
   }
 }
@@ -50,7 +50,7 @@ TGfxTextures* TQSShape::Textures() const {
 
 TRenderTarget* TQSShape::Target() const {
   TGfxTextures* list = Textures();
-  return list && target_ && list->IndexOf(target_) >= 0 ? target_ : nullptr;
+  return list && targetSerial_ ? list->Texture(list->IndexOfSerial(targetSerial_)) : nullptr;
 }
 
 void TQSShape::Render(int layer, uint32_t colour, double offsetX, double offsetY) {
@@ -130,15 +130,17 @@ void TQSShape::RenderTarget() {
   TGfxTextures* list = Textures();
   if (!list) return;
   const int w = GetSizeX(), h = GetSizeY();
-  if (!Target()) {
-    target_ = list->AddRenderTarget(w, h);
-    if (!target_) return;
+  TRenderTarget* target = Target();
+  if (!target) {
+    target = list->AddRenderTarget(w, h);
+    if (!target) return;
+    targetSerial_ = target->Serial();
   }
-  if (target_->Width() != w || target_->Height() != h) {
-    if (!target_->Resize(w, h)) return;
+  if (target->Width() != w || target->Height() != h) {
+    if (!target->Resize(w, h)) return;
   }
   const double ox = -BoxX() - PosX(), oy = -BoxY() - PosY();
-  list->RenderOn(list->IndexOf(target_), Colour() & 0x00FFFFFFu, true, [&] {
+  list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [&] {
     // Only the children, each at its offset from the box's corner; the
     // ground is the shape's colour, transparent.
     for (int layer = LayerLow(); layer <= LayerHigh(); ++layer) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
@@ -148,10 +150,10 @@ void TQSShape::RenderTarget() {
   TRenderTarget* maskTarget = mask && mask->Masked() ? mask->Target() : nullptr;
   if (!maskTarget) return;
   std::vector<uint32_t> alpha, own;
-  if (!maskTarget->ReadPixels(alpha) || !target_->ReadPixels(own)) return;
+  if (!maskTarget->ReadPixels(alpha) || !target->ReadPixels(own)) return;
   const size_t n = std::min(alpha.size(), own.size());
   for (size_t i = 0; i < n; ++i) own[i] = (own[i] & 0x00FFFFFFu) | (alpha[i] & 0xFF000000u);
-  target_->WritePixels(own);
+  target->WritePixels(own);
 }
 
 TQSShapeEff::TQSShapeEff() : TQSShape(*FindClassSchema("TQSShapeEff")) {}

@@ -53,7 +53,7 @@ class TQSShape : public TQSElement {
   void RenderPie(double boxX, double boxY);
   TGfxTextures* Textures() const;
 
-  TRenderTarget* target_ = nullptr;      // owned by the texture list
+  uint64_t targetSerial_ = 0;  // the target in the texture list; 0: none
   std::unique_ptr<TGfxImage> pie_;       // redrawn on every draw
 };
 

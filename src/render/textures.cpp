@@ -98,6 +98,7 @@ TRenderTarget* TGfxTextures::AddRenderTarget(int width, int height) {
   if (!device_.Initialized() || !device_.MakeCurrent()) return nullptr;
   auto t = std::make_unique<TRenderTarget>(device_, width, height);
   if (!t->Create()) return nullptr;
+  t->serial_ = ++lastSerial_;
   items_.push_back(std::move(t));
   return items_.back().get();
 }
@@ -105,6 +106,12 @@ TRenderTarget* TGfxTextures::AddRenderTarget(int width, int height) {
 int TGfxTextures::IndexOf(const TRenderTarget* target) const {
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].get() == target) return static_cast<int>(i);
+  return -1;
+}
+
+int TGfxTextures::IndexOfSerial(uint64_t serial) const {
+  for (size_t i = 0; i < items_.size(); ++i)
+    if (items_[i]->serial_ == serial) return static_cast<int>(i);
   return -1;
 }
 

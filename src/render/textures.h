@@ -25,6 +25,9 @@ class TRenderTarget : public TGfxSurface {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // Never reused within its list, unlike the target's address: an owner
+  // whose target was freed cannot mistake a newer one for its own.
+  uint64_t Serial() const { return serial_; }
   // New size, contents cleared to transparent black. False when the
   // texture cannot be made (the target then has none).
   bool Resize(int width, int height);
@@ -50,6 +53,7 @@ class TRenderTarget : public TGfxSurface {
   int height_;
   unsigned texture_ = 0;
   unsigned framebuffer_ = 0;
+  uint64_t serial_ = 0;
 };
 
 class TGfxTextures : public TGfxDeviceClient {
@@ -63,6 +67,7 @@ class TGfxTextures : public TGfxDeviceClient {
   // positive or that the device cannot make.
   TRenderTarget* AddRenderTarget(int width, int height);
   int IndexOf(const TRenderTarget* target) const;  // -1 when not listed
+  int IndexOfSerial(uint64_t serial) const;        // -1 when not listed
   TRenderTarget* Texture(int index) const;         // nothing when out of range
   int Count() const { return static_cast<int>(items_.size()); }
   void Remove(int index);
@@ -77,6 +82,7 @@ class TGfxTextures : public TGfxDeviceClient {
  private:
   TGfxDevice& device_;
   std::vector<std::unique_ptr<TRenderTarget>> items_;
+  uint64_t lastSerial_ = 0;
 };
 
 }  // namespace qs

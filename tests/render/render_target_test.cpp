@@ -82,8 +82,16 @@ TEST_F(RenderTargetTest, ListOperationsAndBadSizes) {
   EXPECT_EQ(textures_->Texture(1), b);
   EXPECT_EQ(textures_->Texture(2), nullptr);
   EXPECT_EQ(textures_->Texture(-1), nullptr);
+  const uint64_t serialA = a->Serial();
   textures_->Remove(0);
   EXPECT_EQ(textures_->IndexOf(b), 0);
+  EXPECT_EQ(textures_->IndexOfSerial(serialA), -1);
+  // A new target may take the freed one's address but never its serial.
+  TRenderTarget* c = textures_->AddRenderTarget(2, 2);
+  ASSERT_TRUE(c);
+  EXPECT_NE(c->Serial(), serialA);
+  EXPECT_EQ(textures_->IndexOfSerial(c->Serial()), 1);
+  textures_->Remove(1);
   EXPECT_FALSE(textures_->RenderOn(5, 0, true, [] {}));
   ASSERT_TRUE(b->Resize(5, 4));
   std::vector<uint32_t> px;
