@@ -111,9 +111,13 @@ TEST_F(DemoGame, TheMenuShowsItsPictures) {
                "menu");
 }
 
-TEST_F(DemoGame, TheIntroShowsTheSplashAndTheMenuFollows) {
-  ASSERT_EQ(PlayDemo("", "--ticks 300 --screenshot 50:splash.png --screenshot 300:menu.png"), 0);
+TEST_F(DemoGame, TheIntroShowsTheSplashAndTheLogoAndTheMenuFollows) {
+  ASSERT_EQ(PlayDemo("", "--ticks 300 --screenshot 50:splash.png --screenshot 150:logo.png --screenshot 300:menu.png"),
+            0);
   ExpectProbes(Screenshot("splash.png"), {{"the splash's title", 148, 307, kWarm}}, "splash");
+  ExpectProbes(Screenshot("logo.png"),
+               {{"the logo's title", 304, 438, kWarm}, {"the logo's own corner colour around it", 50, 50, kNight}},
+               "logo");
   ExpectProbes(Screenshot("menu.png"), {{"the play button", 630, 440, kGreen}}, "menu at tick 300");
 }
 

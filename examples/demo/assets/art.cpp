@@ -144,6 +144,19 @@ Canvas Splash() {
   return c;
 }
 
+Canvas EngineLogo() {
+  Canvas c(560, 360, Hex(0x0B0A1A));
+  for (int i = 3; i >= 0; --i) {
+    c.Disc(280, 120, 46.0f + i * 16, Hex(0x9C8CFF, 0.16f + 0.04f * (3 - i)), 1.5f);
+    c.Disc(280, 120, 43.0f + i * 16, Hex(0x0B0A1A), 1.5f);
+  }
+  c.Disc(280, 120, 36, Hex(0xFFC85A), 1.5f);
+  c.Disc(280, 120, 26, Hex(0xFFF0B8), 1.5f);
+  CentredText(c, "LARKSPIRE", 230, 8, Hex(0xFFD890));
+  CentredText(c, "ENGINE", 300, 5, Hex(0xB8B0E0));
+  return c;
+}
+
 Canvas Title() {
   const float dot = 12;
   Canvas c(static_cast<int>(Canvas::TextWidth("LARKSPIRE", dot)) + 48, 7 * static_cast<int>(dot) + 48);

@@ -10,6 +10,8 @@ Canvas MenuBackground();
 Canvas GameBackground();
 Canvas LoadingBackground();
 Canvas Splash();
+// Shown centred after the splash, on its own corner colour.
+Canvas EngineLogo();
 Canvas Title();        // the "LARKSPIRE" word mark
 Canvas PlayButton();
 Canvas BackButton();

@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
   std::error_code ec;
   stdfs::create_directories(out / "sounds", ec);
   stdfs::create_directories(out / "fsdata", ec);
+  stdfs::create_directories(out / "logos", ec);
   if (ec) {
     std::cerr << "make_assets: cannot create " << out << ": " << ec.message() << "\n";
     return 1;
@@ -40,7 +41,10 @@ int main(int argc, char** argv) {
   const Canvas moon = Moon();
   bool ok = WriteJpeg(out / "menu.jpg", MenuBackground(), 90) && WriteJpeg(out / "game.jpg", GameBackground(), 90) &&
             WriteJpeg(out / "loading.jpg", LoadingBackground(), 90) &&
-            WriteJpeg(out / "fsdata" / "splash0.jpg", Splash(), 90) && WritePng(out / "title.png", Title()) &&
+            WriteJpeg(out / "fsdata" / "splash0.jpg", Splash(), 90) &&
+            // The last logo the intro tries: it fills the pause between the
+            // splash and the menu without making the intro longer.
+            WriteJpeg(out / "logos" / "logo10.jpg", EngineLogo(), 90) && WritePng(out / "title.png", Title()) &&
             WritePng(out / "play.png", PlayButton()) && WritePng(out / "back.png", BackButton()) &&
             WritePng(out / "hud.png", HudStrip()) && WritePng(out / "sparkle.png", Sparkle()) &&
             WritePng(out / "bar_frame.png", BarFrame()) && WritePng(out / "bar_fill.png", BarFill()) &&
