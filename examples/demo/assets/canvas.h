@@ -24,7 +24,6 @@ class Canvas {
   int width() const { return w_; }
   int height() const { return h_; }
   Rgba& at(int x, int y) { return px_[static_cast<size_t>(y) * w_ + x]; }
-  const Rgba& at(int x, int y) const { return px_[static_cast<size_t>(y) * w_ + x]; }
 
   // Paints every pixel with the colour the function gives for its centre.
   void Shade(const std::function<Rgba(float x, float y)>& colour);

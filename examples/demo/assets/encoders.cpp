@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <memory>
 
 namespace demo {
@@ -24,6 +25,51 @@ std::unique_ptr<FILE, FileCloser> Open(const std::filesystem::path& file) {
 
 void Put16(std::string& s, uint32_t v) { s += static_cast<char>(v & 0xFF), s += static_cast<char>(v >> 8 & 0xFF); }
 void Put32(std::string& s, uint32_t v) { Put16(s, v & 0xFFFF), Put16(s, v >> 16); }
+
+// The Ogg page checksum: CRC-32 with polynomial 0x04C11DB7, not reflected,
+// starting from 0.
+uint32_t OggCrc(const unsigned char* p, size_t n) {
+  uint32_t crc = 0;
+  for (size_t i = 0; i < n; ++i) {
+    crc ^= static_cast<uint32_t>(p[i]) << 24;
+    for (int b = 0; b < 8; ++b) crc = crc & 0x80000000u ? crc << 1 ^ 0x04C11DB7u : crc << 1;
+  }
+  return crc;
+}
+
+// The encoder gives each stream a random serial number; a fixed one makes
+// the file, and so the store, the same on every build.
+bool FixOggSerial(const std::filesystem::path& file) {
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  auto* p = reinterpret_cast<unsigned char*>(bytes.data());
+  for (size_t at = 0; at + 27 <= bytes.size();) {
+    if (bytes.compare(at, 4, "OggS") != 0) {
+      std::cerr << "make_assets: " << file << " is not a sequence of Ogg pages\n";
+      return false;
+    }
+    const size_t segments = p[at + 26];
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments && at + 27 + i < bytes.size(); ++i) size += p[at + 27 + i];
+    if (at + size > bytes.size()) {
+      std::cerr << "make_assets: " << file << " ends inside a page\n";
+      return false;
+    }
+    const uint32_t serial = 0x4B52414Cu;
+    for (int i = 0; i < 4; ++i) p[at + 14 + i] = static_cast<unsigned char>(serial >> (8 * i));
+    for (int i = 0; i < 4; ++i) p[at + 22 + i] = 0;
+    const uint32_t crc = OggCrc(p + at, size);
+    for (int i = 0; i < 4; ++i) p[at + 22 + i] = static_cast<unsigned char>(crc >> (8 * i));
+    at += size;
+  }
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) std::cerr << "make_assets: cannot write " << file << "\n";
+  return static_cast<bool>(out);
+}
 
 bool WriteSound(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate,
                 int format, double vorbisQuality) {
@@ -127,7 +173,7 @@ bool WriteWav(const std::filesystem::path& file, const std::vector<float>& sampl
 }
 
 bool WriteOgg(const std::filesystem::path& file, const std::vector<float>& samples, int channels, int rate) {
-  return WriteSound(file, samples, channels, rate, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.4);
+  return WriteSound(file, samples, channels, rate, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.4) && FixOggSerial(file);
 }
 
 }  // namespace demo
