@@ -1,0 +1,25 @@
+# Runs the asset generator twice and fails unless both folders hold the
+# same files byte for byte: the store must not change from build to build.
+# Usage: cmake -DGENERATOR=... -DWORK=... -P reproducible.cmake
+file(REMOVE_RECURSE ${WORK})
+foreach(run a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 ${GENERATOR} ${WORK}/${run}
+                  RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the generator failed (${rc})")
+  endif()
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${WORK}/a ${WORK}/a/*)
+file(GLOB_RECURSE again RELATIVE ${WORK}/b ${WORK}/b/*)
+if(NOT files STREQUAL again)
+  message(FATAL_ERROR "the two runs wrote different files: ${files} / ${again}")
+endif()
+foreach(f ${files})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/a/${f} ${WORK}/b/${f} RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${f} differs between two runs")
+  endif()
+endforeach()
+list(LENGTH files n)
+message(STATUS "${n} files, the same in both runs")
+file(REMOVE_RECURSE ${WORK})
