@@ -23,22 +23,34 @@ void OnError(j_common_ptr info) {
 
 void OnMessage(j_common_ptr, int) {}  // warnings about slightly odd files stay quiet
 
+// Rows straight into a whole bitmap.
+class BitmapSink : public TRowSink {
+ public:
+  TBitmap bitmap;
+  bool Begin(int width, int height) override {
+    bitmap.width = width;
+    bitmap.height = height;
+    bitmap.bits = 24;
+    bitmap.pixels.resize(bitmap.Count());
+    return true;
+  }
+  uint32_t* Rows(int y, int&) override { return bitmap.pixels.data() + static_cast<size_t>(y) * bitmap.width; }
+  bool Filled(int, int) override { return true; }
+};
+
 }  // namespace
 
-TBitmap DecodeJpeg(std::string_view bytes, std::string_view name) {
+bool DecodeJpegRows(std::string_view bytes, std::string_view name, TRowSink& sink) {
   jpeg_decompress_struct info{};
   ErrorManager err{};
   info.err = jpeg_std_error(&err.base);
   err.base.error_exit = OnError;
   err.base.emit_message = OnMessage;
-  // Everything the jump may skip over lives outside this frame's locals
-  // that change after setjmp.
-  TBitmap* result = new TBitmap;
+  // No local that changes after setjmp is read after the jump.
   if (setjmp(err.jump)) {
     jpeg_destroy_decompress(&info);
-    delete result;
     log::Warn("Image \"", name, "\": JPEG cannot be decoded: ", err.message);
-    return TBitmap{};
+    return false;
   }
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
@@ -46,26 +58,33 @@ TBitmap DecodeJpeg(std::string_view bytes, std::string_view name) {
   jpeg_read_header(&info, TRUE);
   if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) {
     jpeg_destroy_decompress(&info);
-    delete result;
     log::Warn("Image \"", name, "\": JPEG is larger than ", kMaxImageSide, " pixels a side");
-    return TBitmap{};
+    return false;
   }
   info.out_color_space = JCS_EXT_RGBA;  // bytes R, G, B, 255: the engine's layout
   jpeg_start_decompress(&info);
-  result->width = static_cast<int>(info.output_width);
-  result->height = static_cast<int>(info.output_height);
-  result->bits = 24;
-  result->pixels.resize(result->Count());
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(result->pixels.data() +
-                                              static_cast<size_t>(info.output_scanline) * info.output_width);
-    jpeg_read_scanlines(&info, &row, 1);
+  const int width = static_cast<int>(info.output_width);
+  const int height = static_cast<int>(info.output_height);
+  bool ok = sink.Begin(width, height);
+  while (ok && info.output_scanline < info.output_height) {
+    const int y = static_cast<int>(info.output_scanline);
+    int count = height - y;
+    uint32_t* rows = sink.Rows(y, count);
+    for (int done = 0; done < count;) {
+      JSAMPROW row = reinterpret_cast<JSAMPROW>(rows + static_cast<size_t>(done) * width);
+      done += static_cast<int>(jpeg_read_scanlines(&info, &row, 1));
+    }
+    ok = sink.Filled(y, count);
   }
-  jpeg_finish_decompress(&info);
+  if (ok) jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  TBitmap out = std::move(*result);
-  delete result;
-  return out;
+  return ok;
+}
+
+TBitmap DecodeJpeg(std::string_view bytes, std::string_view name) {
+  BitmapSink sink;
+  if (!DecodeJpegRows(bytes, name, sink)) return TBitmap{};
+  return std::move(sink.bitmap);
 }
 
 }  // namespace qs

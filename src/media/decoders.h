@@ -2,6 +2,7 @@
 // log line naming the image) when the bytes cannot be decoded.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "media/bitmap.h"
@@ -10,6 +11,24 @@ namespace qs {
 
 // 24-bit colour.
 TBitmap DecodeJpeg(std::string_view bytes, std::string_view name);
+
+// Where DecodeJpegRows puts the rows, for callers that use them a band at
+// a time instead of keeping the whole bitmap.
+class TRowSink {
+ public:
+  virtual ~TRowSink() = default;
+  // The size, once known; false stops the decoding.
+  virtual bool Begin(int width, int height) = 0;
+  // Room for rows y onwards, width pixels each; count comes in as the rows
+  // left and may be lowered.
+  virtual uint32_t* Rows(int y, int& count) = 0;
+  // Rows y to y + count - 1 are in place; false stops the decoding.
+  virtual bool Filled(int y, int count) = 0;
+};
+
+// The pixels of DecodeJpeg (engine layout, alpha 255), handed to the sink.
+// False (logged) when the bytes cannot be decoded or the sink stops.
+bool DecodeJpegRows(std::string_view bytes, std::string_view name, TRowSink& sink);
 // 32-bit with the file's alpha for colour types 6 and 4 (colour or grey
 // with alpha); every other PNG is 24-bit and opaque, transparency chunks
 // included.

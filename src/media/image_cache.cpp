@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "media/image_upload.h"
 #include "media/names.h"
 #include "platform/log.h"
 
@@ -69,24 +70,22 @@ void TQSImageCache::LoadNow(TQSIm& entry, std::string_view name, std::string_vie
     return;
   }
   const TFrameGrid grid = ReadFrameGrid(resources_, source, place);
-  TSourceImage decoded;
-  if (found == TReadResult::Read)
-    decoded = LoadSourceImage(resources_, source, place, bytes, {silhouette, grey});
-  bytes = std::string();  // the encoded file is not needed during the upload
-  const TBitmap& bitmap = decoded.bitmap;
-  entry.opaqueBox = decoded.opaqueBox;
   TGfxImage* image = images_.Add(std::string(storeName));
-  const int patternWidth = bitmap.width / grid.columns;
-  const int patternHeight = bitmap.height / grid.rows;
-  if (bitmap.Empty() || !image->LoadFromBitmap(bitmap.pixels.data(), bitmap.width, bitmap.height,
-                                               patternWidth, patternHeight,
-                                               grid.columns * grid.rows)) {
+  TUploadResult up;
+  if (found == TReadResult::Read) {
+    // Plain JPEGs, the large backgrounds mostly, go to the textures band by band.
+    up = IsPlainJpeg(resources_, source, place)
+             ? UploadJpegBands(*image, bytes, source, grid)
+             : UploadBitmap(*image, LoadSourceImage(resources_, source, place, bytes, {silhouette, grey}), grid);
+  }
+  entry.opaqueBox = up.opaqueBox;
+  if (up.uploaded) {
+    entry.texture = image;
+  } else {
     images_.Remove(image);
     entry.failed = true;
-  } else {
-    entry.texture = image;
   }
-  entry.byteSize = static_cast<uint64_t>(bitmap.width) * static_cast<uint64_t>(bitmap.height) * 4;
+  entry.byteSize = static_cast<uint64_t>(up.width) * static_cast<uint64_t>(up.height) * 4;
   runningTotal_ += entry.byteSize;
   entry.stamp = useClock_;
   if (maxMem_ > kMinEvictionBudget &&

@@ -105,6 +105,12 @@ int ParseLine(std::string_view& text) {
   return v;
 }
 
+// The mask companion of a ".JPG" source named with "_".
+std::string JpegMaskName(std::string_view source, size_t underscore) {
+  return std::string(media::FolderOf(source)) + std::string(media::FileNameOf(source).substr(0, underscore)) +
+         ".bmp";
+}
+
 }  // namespace
 
 TOpaqueBox ComputeOpaqueBox(const TBitmap& b) {
@@ -134,6 +140,14 @@ bool MergeMask(TBitmap& colour, const TBitmap& mask, TOpaqueBox& box) {
   return true;
 }
 
+bool IsPlainJpeg(const TResources& res, std::string_view source, TResourcePlace place) {
+  const std::string ext = media::UpperExtension(source);
+  if (ext == ".JPEG") return true;
+  if (ext != ".JPG") return false;
+  const size_t underscore = media::FileNameOf(source).find('_');
+  return underscore == std::string_view::npos || !res.Exists(JpegMaskName(source, underscore), place);
+}
+
 TSourceImage LoadSourceImage(const TResources& res, std::string_view source, TResourcePlace place,
                              std::string_view bytes, TImageMarkers markers) {
   TSourceImage out;
@@ -155,8 +169,7 @@ TSourceImage LoadSourceImage(const TResources& res, std::string_view source, TRe
       MergeFromColourCompanion(b, box, res, folder + std::string(file.substr(0, file.size() - 4)) + "_.jpg",
                                place);
   } else if (ext == ".JPG" && underscore != std::string_view::npos) {
-    const TBitmap mask =
-        ReadCompanion(res, folder + std::string(file.substr(0, underscore)) + ".bmp", place);
+    const TBitmap mask = ReadCompanion(res, JpegMaskName(source, underscore), place);
     TOpaqueBox merged;
     if (!mask.Empty()) {
       if (MergeMask(b, mask, merged))

@@ -42,6 +42,11 @@ struct TSourceImage {
 TSourceImage LoadSourceImage(const TResources& res, std::string_view source, TResourcePlace place,
                              std::string_view bytes, TImageMarkers markers);
 
+// True when the source decodes to the image as it is: a JPEG that no mask
+// companion applies to (no marker acts on JPEGs), which may therefore go to
+// the textures without LoadSourceImage.
+bool IsPlainJpeg(const TResources& res, std::string_view source, TResourcePlace place);
+
 // Colour pixels take the mask's values as alpha; the result is 32-bit and
 // box the bounds of the mask values that are not 0 (ComputeOpaqueBox of the
 // result). False (nothing changed) when the sizes differ.

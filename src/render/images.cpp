@@ -19,13 +19,20 @@ void TGfxImage::ReleaseTextures() {
 
 bool TGfxImage::LoadFromBitmap(const uint32_t* pixels, int width, int height, int patternWidth,
                                int patternHeight, int patternCount) {
+  if (!pixels) width = 0;  // refused below like any bitmap without a whole frame
+  return BeginLoad(width, height, patternWidth, patternHeight, patternCount) &&
+         LoadRows(0, height, pixels);
+}
+
+bool TGfxImage::BeginLoad(int width, int height, int patternWidth, int patternHeight,
+                          int patternCount) {
   ReleaseTextures();
   patternWidth_ = std::max(patternWidth, 0);
   patternHeight_ = std::max(patternHeight, 0);
   visibleWidth_ = patternWidth_;
   visibleHeight_ = patternHeight_;
   patternCount_ = 0;
-  if (!pixels || width <= 0 || height <= 0 || patternWidth <= 0 || patternHeight <= 0 ||
+  if (width <= 0 || height <= 0 || patternWidth <= 0 || patternHeight <= 0 ||
       patternWidth > width || patternHeight > height) {
     log::Warn("Image \"", name_, "\": no frame of ", patternWidth, " x ", patternHeight,
               " fits in ", width, " x ", height);
@@ -40,31 +47,47 @@ bool TGfxImage::LoadFromBitmap(const uint32_t* pixels, int width, int height, in
               " exceed the largest texture");
     return false;
   }
-  const int columns = width / patternWidth;
-  const int available = columns * (height / patternHeight);
+  const int available = (width / patternWidth) * (height / patternHeight);
   const int count = (patternCount <= 0 || patternCount > available) ? available : patternCount;
   framesPerTexture_ = std::max(1, device_.MaxTextureLayers());
   for (int first = 0; first < count; first += framesPerTexture_) {
-    const int layers = std::min(framesPerTexture_, count - first);
-    unsigned t = CreateArrayTexture(patternWidth, patternHeight, layers);
+    const unsigned t =
+        CreateArrayTexture(patternWidth, patternHeight, std::min(framesPerTexture_, count - first));
     if (!t) {
       ReleaseTextures();
       return false;
     }
     textures_.push_back(t);
-    for (int i = 0; i < layers; ++i) {
-      const int frame = first + i;
-      const int fx = (frame % columns) * patternWidth;
-      const int fy = (frame / columns) * patternHeight;
-      if (!WriteLayer(t, i, 0, 0, patternWidth, patternHeight,
-                      pixels + static_cast<size_t>(fy) * width + fx, width)) {
+  }
+  loadWidth_ = width;
+  loadHeight_ = height;
+  patternCount_ = count;
+  return true;
+}
+
+bool TGfxImage::LoadRows(int y, int count, const uint32_t* pixels) {
+  if (textures_.empty() || !pixels || y < 0 || count <= 0 || count > loadHeight_ - y) return false;
+  const int columns = loadWidth_ / patternWidth_;
+  // Only the frame rows that the band crosses.
+  const int firstRow = y / patternHeight_;
+  const int lastRow = (y + count - 1) / patternHeight_;
+  for (int frameRow = firstRow; frameRow <= lastRow; ++frameRow) {
+    const int fy = frameRow * patternHeight_;
+    const int top = std::max(y, fy);
+    const int bottom = std::min(y + count, fy + patternHeight_);
+    for (int column = 0; column < columns; ++column) {
+      const int frame = frameRow * columns + column;
+      if (frame >= patternCount_) break;
+      const int fx = column * patternWidth_;
+      if (!WriteLayer(textures_[frame / framesPerTexture_], frame % framesPerTexture_, 0, top - fy,
+                      patternWidth_, bottom - top,
+                      pixels + static_cast<size_t>(top - y) * loadWidth_ + fx, loadWidth_)) {
         log::Warn("Image \"", name_, "\": frame ", frame, " cannot be uploaded");
         ReleaseTextures();
         return false;
       }
     }
   }
-  patternCount_ = count;
   return true;
 }
 

@@ -30,6 +30,13 @@ class TGfxImage : public TGfxSurface {
   // is no whole frame or no texture can be made; the image then has none.
   bool LoadFromBitmap(const uint32_t* pixels, int width, int height, int patternWidth,
                       int patternHeight, int patternCount = 0);
+  // LoadFromBitmap in steps, for decoders that hand over a band of rows at
+  // a time: BeginLoad makes the textures for a bitmap of that size, then
+  // LoadRows writes rows y to y + count - 1 (full width, top to bottom) into
+  // the frames they cross. Rows outside that bitmap are refused; a failed
+  // upload leaves the image without textures.
+  bool BeginLoad(int width, int height, int patternWidth, int patternHeight, int patternCount = 0);
+  bool LoadRows(int y, int count, const uint32_t* pixels);
   // The part of each frame that is drawn, from its top-left corner; kept
   // within the pattern size.
   void SetVisibleSize(int width, int height);
@@ -56,6 +63,8 @@ class TGfxImage : public TGfxSurface {
   int visibleHeight_ = 0;
   int patternCount_ = 0;
   int framesPerTexture_ = 1;
+  int loadWidth_ = 0;  // of the bitmap BeginLoad was given
+  int loadHeight_ = 0;
   std::vector<unsigned> textures_;
 };
 

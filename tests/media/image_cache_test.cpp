@@ -176,6 +176,49 @@ TEST_F(ImageCacheTest, OpaqueBox) {
   EXPECT_EQ(cache_->LoadImage("opaque.png", false)->opaqueBox, (TOpaqueBox{0, 0, 2, 1}));
 }
 
+// Plain JPEGs go to the textures band by band, the others through a whole
+// bitmap; both give the same entries.
+TEST_F(ImageCacheTest, JpegsWithAndWithoutMasks) {
+  constexpr uint32_t kColour = 0xFF2060C0;
+  const std::string jpeg = test::EncodeJpeg(test::Solid(6, 4, kColour), 6, 4);
+  std::vector<uint8_t> mask(6 * 4, 0);
+  mask[1 * 6 + 2] = 200;
+  Loose("plain.jpg", jpeg);
+  Loose("other.JPEG", jpeg);
+  Loose("grid_1.jpg", jpeg);  // "_" but no mask "grid.bmp"
+  Loose("grid_1.an", "3\n2");
+  Loose("cut.jpg", jpeg.substr(0, 40));
+  Loose("thin.jpg", jpeg);
+  Loose("thin.an", "7\n1");
+  Loose("masked_x.jpg", jpeg);
+  Loose("masked.bmp", test::EncodeBmp8(mask, 6, 4, test::GreyPalette()));
+  struct Case { const char* name; bool loads; int frames; uint64_t size; TOpaqueBox box; };
+  const Case cases[] = {
+      {"plain.jpg", true, 1, 96, {0, 0, 5, 3}},
+      {"other.jpeg", true, 1, 96, {0, 0, 5, 3}},
+      {"grid_1.jpg", true, 6, 96, {0, 0, 5, 3}},
+      {"cut.jpg", false, 0, 0, {0, 0, -1, -1}},
+      {"thin.jpg", false, 0, 96, {0, 0, 5, 3}},  // no whole frame: the size still counts
+      {"masked_x.jpg", true, 1, 96, {2, 1, 2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQSIm* e = cache_->LoadImage(c.name, false);
+    EXPECT_EQ(e->failed, !c.loads);
+    EXPECT_EQ(e->byteSize, c.size);
+    EXPECT_EQ(e->opaqueBox, c.box);
+    if (!c.loads) continue;
+    ASSERT_NE(e->texture, nullptr);
+    ASSERT_EQ(e->texture->PatternCount(), c.frames);
+    uint32_t last = 0;
+    const int w = e->texture->PatternWidth(), h = e->texture->PatternHeight();
+    ASSERT_TRUE(e->texture->ReadPixel(c.frames - 1, w - 1, h - 1, last));
+    EXPECT_NEAR(Red(last), Red(kColour), 3);
+    EXPECT_NEAR(Blue(last), Blue(kColour), 3);
+  }
+  EXPECT_EQ(images_->Count(), 4);
+}
+
 TEST_F(ImageCacheTest, ReleaseUnusedKeepsKeptAndUsedEntries) {
   for (const char* n : {"used.tga", "unused.tga", "kept.tga"}) Loose(n, Tga(2, 2));
   TQSIm* used = cache_->LoadImage("used.tga", false);
