@@ -21,7 +21,8 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kPlainBlend = 1284;
-constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives, RegisterSoundNatives};
+constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives, RegisterRandomNative,
+                                               RegisterSoundNatives};
 // One process tick of sound: 44100 / 30 frames.
 constexpr int kMixFramesPerTick = TSoundDevice::kRate / 30;
 

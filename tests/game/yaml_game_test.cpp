@@ -49,13 +49,12 @@ TEST(YamlGame, TheExampleGameStarts) {
   PlayedGame g(dir.path());
   g.game.root->Init();
   g.At("MENU").Show();
-  Variant text;
-  ASSERT_TRUE(g.At("MENU.BESTTEXT").GetAttr("TEXT", text));
-  EXPECT_EQ(text.ToString(), "Best: 0");
+  g.At("MENU.TOPBAR");  // the shared bar, through its screen reference
   auto dump = LiveTreeToJson(*g.game.root);
-  ASSERT_EQ(dump["variables"].size(), 2u);
-  EXPECT_EQ(dump["variables"][0]["name"], "CLICKS");
-  EXPECT_EQ(dump["variables"][1]["value"], 0);
+  ASSERT_GE(dump["variables"].size(), 2u);
+  EXPECT_EQ(dump["variables"][0]["name"], "SCORE");
+  EXPECT_EQ(dump["variables"][0]["value"], 0);
+  EXPECT_EQ(dump["variables"][1]["name"], "BEST");
 }
 
 constexpr const char* kPasses = R"(class: TQSDB

@@ -274,6 +274,32 @@ TEST_F(Headless, RunsAreRepeatableAndStatusesSayHowTheyEnded) {
   std::string first = test::ReadFile(dir_.path() / "a.json");
   ASSERT_EQ(Play(Game(Shape(3, "")), "1 click 50 50\n", "--skip-intro --ticks 3 --dump 3:a.json"), 0);
   EXPECT_EQ(test::ReadFile(dir_.path() / "a.json"), first);
+  // Random draws from the engine's generator: --seed repeats a run, another
+  // seed gives other numbers.
+  const std::string rolls = R"(class: TQSDB
+properties:
+  Key: 1
+  InitScreen: 2
+  exInit: |
+    A := Random(1000000);
+    B := Random(1000000);
+children:
+  - class: TQSScreen
+    properties:
+      Key: 2
+      Id: S
+)";
+  auto roll = [&](int seed) {
+    EXPECT_EQ(Play(rolls, "", "--skip-intro --ticks 1 --seed " + std::to_string(seed) + " --dump 1:r.json"), 0);
+    json d = Dump("r.json");
+    return std::pair(Var(d, 1, "A"), Var(d, 1, "B"));
+  };
+  const auto seven = roll(7);
+  EXPECT_GE(seven.first, 0);
+  EXPECT_LT(seven.first, 1000000);
+  EXPECT_NE(seven.first, seven.second);
+  EXPECT_EQ(roll(7), seven);
+  EXPECT_NE(roll(8), seven);
   // An output file that cannot be written fails the run.
   EXPECT_EQ(Play(Game(Shape(3, "")), "", "--ticks 1 --dump 1:/nonexistent/folder/a.json"), 1);
 }
