@@ -5,6 +5,7 @@
 #include "game/qsdb.h"
 #include "support/description_writer.h"
 #include "support/temp_dir.h"
+#include "session_start.h"
 
 namespace qs::shell {
 namespace {
@@ -16,14 +17,8 @@ class Session : public ::testing::Test {
   // Starts a headless session on a one-screen game; skips where no
   // offscreen GL context can be had.
   void Start(const Rec& root) {
-    dir_.Write("g/g.qsf", root.Bytes());
-    GameLocation where;
     std::string error;
-    ASSERT_TRUE(LocateGame((dir_.path() / "g").string(), "qsplay", where, error)) << error;
-    SessionOptions o;
-    o.headless = true;
-    o.skipIntro = true;
-    if (!session_.Start(where, o, error)) GTEST_SKIP() << error;
+    if (!StartHeadlessSession(session_, dir_, root, true, error)) GTEST_SKIP() << error;
   }
   test::TempDir dir_;
   GameSession session_;

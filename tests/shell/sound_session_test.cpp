@@ -17,6 +17,7 @@
 #include "support/description_writer.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
+#include "session_start.h"
 
 namespace qs::shell {
 namespace {
@@ -49,16 +50,9 @@ class SoundSession : public ::testing::Test {
   // context or no loopback device can be had.
   void Start(const Rec& root, bool skipIntro = true) {
     session_.reset();
-    dir_.Write("g/g.qsf", root.Bytes());
-    GameLocation where;
-    std::string error;
-    ASSERT_TRUE(LocateGame((dir_.path() / "g").string(), "qsplay", where, error)) << error;
-    SessionOptions o;
-    o.headless = true;
-    o.skipIntro = skipIntro;
-    o.dataDir = dir_.path() / "data";
     session_ = std::make_unique<GameSession>();
-    if (!session_->Start(where, o, error)) GTEST_SKIP() << error;
+    std::string error;
+    if (!StartHeadlessSession(*session_, dir_, root, skipIntro, error)) GTEST_SKIP() << error;
     sound_ = session_->Sound();
     ASSERT_NE(sound_, nullptr);
     if (!sound_->Device().IsLoopback()) GTEST_SKIP() << "no OpenAL loopback device";
