@@ -11,12 +11,8 @@ namespace qs {
 
 namespace {
 
-InterpreterPool* PoolOf(TQSInterpreter& in) {
-  return dynamic_cast<InterpreterPool*>(in.Context().host);
-}
-
 ScreenControl* ControlOf(TQSInterpreter& in) {
-  InterpreterPool* pool = PoolOf(in);
+  InterpreterPool* pool = InterpreterPool::Of(in);
   return pool ? pool->State().screens : nullptr;
 }
 
@@ -29,7 +25,7 @@ struct ScreenArgs {
 
 ScreenArgs ElementArgs(TQSInterpreter& in, const TVarList& args) {
   ScreenArgs out;
-  InterpreterPool* pool = PoolOf(in);
+  InterpreterPool* pool = InterpreterPool::Of(in);
   if (!pool) return out;
   for (int i = 0; i < args.Count(); ++i) {
     const Variant& v = args.Item(i).Value;

@@ -26,14 +26,12 @@ void PlayTableSound(EngineState& state, const TQSDB* root, std::string_view name
 
 namespace {
 
-InterpreterPool* PoolOf(TQSInterpreter& in) { return dynamic_cast<InterpreterPool*>(in.Context().host); }
-
 const TQSDB* RootOf(InterpreterPool& pool) { return dynamic_cast<const TQSDB*>(pool.Resolve(pool.Root())); }
 
 bool PlaySnd(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (args.Count() != 1) return false;
   const std::string name = args.Item(0).Value.ToString();
-  if (InterpreterPool* pool = PoolOf(in)) PlayTableSound(pool->State(), RootOf(*pool), name);
+  if (InterpreterPool* pool = InterpreterPool::Of(in)) PlayTableSound(pool->State(), RootOf(*pool), name);
   return true;
 }
 
@@ -42,7 +40,7 @@ bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   const std::string name = args.Item(0).Value.ToString();
   // A position only with exactly two arguments; a third means none.
   const int position = args.Count() == 2 ? args.Item(1).Value.ToInt32() : -1;
-  InterpreterPool* pool = PoolOf(in);
+  InterpreterPool* pool = InterpreterPool::Of(in);
   TQSSound* sound = pool ? EngineSound(pool->State()) : nullptr;
   if (!sound) return true;
   const TQSDB* root = RootOf(*pool);
@@ -53,7 +51,7 @@ bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
 
 bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (args.Count() != 1) return false;
-  InterpreterPool* pool = PoolOf(in);
+  InterpreterPool* pool = InterpreterPool::Of(in);
   if (TQSSound* sound = pool ? EngineSound(pool->State()) : nullptr) sound->StopMusic();
   return true;
 }

@@ -25,6 +25,10 @@ InterpreterPool::InterpreterPool(EngineState& state, std::span<const NativeRegis
   }
 }
 
+InterpreterPool* InterpreterPool::Of(TQSInterpreter& in) {
+  return dynamic_cast<InterpreterPool*>(in.Context().host);
+}
+
 InterpreterPool::~InterpreterPool() {
   if (state_.script.host == this) state_.script.host = nullptr;
 }

@@ -40,6 +40,9 @@ class InterpreterPool final : public EventRunner, public ScriptHost {
   void Attach(TQSElement* root);
 
   EngineState& State() { return state_; }
+  // The pool an interpreter's natives run under; null for an interpreter
+  // outside any pool (the script runner).
+  static InterpreterPool* Of(TQSInterpreter& in);
   // Number of event runs in progress plus one.
   int Depth() const { return depth_; }
   TQSInterpreter& Current() { return *pool_[static_cast<size_t>(depth_ - 1)]; }
