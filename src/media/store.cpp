@@ -30,7 +30,9 @@ bool InflateZlib(std::string_view compressed, std::string& out) {
   size_t produced = 0;
   int rc = Z_OK;
   while (rc != Z_STREAM_END) {
-    if (produced == out.size()) out.resize(out.size() + step);
+    // Doubling keeps well-packed entries (masks, flat pictures) from being
+    // copied over and over as they grow.
+    if (produced == out.size()) out.resize(out.size() + std::max(step, out.size()));
     z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
     z.avail_out = static_cast<uInt>(out.size() - produced);
     rc = inflate(&z, Z_NO_FLUSH);

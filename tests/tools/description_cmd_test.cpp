@@ -323,12 +323,15 @@ TEST(DescriptionBuild, ExampleGameBuildsAndLoads) {
   EXPECT_EQ(root->FindByKey(root->InitScreen())->Id(), "MENU");
   std::vector<std::string> screens;
   for (const TQSElement* c : root->Children()) screens.push_back(c->Id());
-  EXPECT_EQ(screens, (std::vector<std::string>{"MENU", "GAME", "SPIN"}));
-  const TQSElement* spinner = root->FindScreen("GAME")->Children().back();
-  Variant anim;
-  ASSERT_TRUE(spinner->GetProperty("obAnim", anim));
-  ASSERT_NE(root->FindByKey(static_cast<int32_t>(anim.raw_int())), nullptr);
-  EXPECT_EQ(root->FindByKey(static_cast<int32_t>(anim.raw_int()))->Class().name, "TQSAnim");
+  EXPECT_EQ(screens, (std::vector<std::string>{"MENU", "GAME", "HUD", "LOADING"}));
+  EXPECT_EQ(root->FindByKey(root->LoadingScreen())->Id(), "LOADING");
+  // The shared top bar: a screen reference on the menu naming the HUD screen.
+  const TQSElement* bar = root->FindScreen("MENU")->Children().back();
+  EXPECT_EQ(bar->Class().name, "TQSExScreen");
+  Variant screen;
+  ASSERT_TRUE(bar->GetProperty("obScreen", screen));
+  ASSERT_NE(root->FindByKey(static_cast<int32_t>(screen.raw_int())), nullptr);
+  EXPECT_EQ(root->FindByKey(static_cast<int32_t>(screen.raw_int()))->Id(), "HUD");
 }
 
 // --- the commands as a user runs them --------------------------------------
