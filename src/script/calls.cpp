@@ -8,6 +8,13 @@
 
 namespace qs {
 
+int TQSInterpreter::ArgSlot(const Program& p, const ArgList& args, size_t i) {
+  if (!args.isName[i]) return -1;
+  auto [first, last] = args.ranges[i];
+  if (last - first == 1) return SlotAt(p, first);
+  return vars_.IndexOf(args.joined[i]);
+}
+
 bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args,
                                 Variant& out) {
   // Argument lists are reused by call depth (natives can run scripts that
@@ -33,7 +40,7 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
       ExprError("Invalid expression in function params: " + p.Readable(first, last), 7);
       return false;
     }
-    int index = args.isName[i] ? vars_.IndexOf(args.joined[i]) : -1;
+    int index = ArgSlot(p, args, i);
     sources.push_back(index);
     list.Append(TVarItem{index >= 0 ? "VAR" : "VALUE", std::move(v)});
   }
@@ -67,7 +74,19 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     ExprError("Wrong parameters amount, procedure " + proc.Name, 7);
     return false;
   }
-  TVarList saved = vars_;
+  // The body runs on a copy while the caller's list (with its index) waits
+  // in a list kept per call depth; swapping back restores it exactly, on
+  // every way out, and leaves the body's final list for the copy-back.
+  auto depth = static_cast<size_t>(procDepth_);
+  if (savedLists_.size() <= depth) savedLists_.emplace_back();
+  TVarList& saved = savedLists_[depth];
+  saved = vars_;
+  vars_.Swap(saved);
+  struct Level {
+    int& depth;
+    explicit Level(int& d) : depth(d) { ++depth; }
+    ~Level() { --depth; }
+  } level(procDepth_);
   bool ok = true;
   for (size_t i = 0; i < args.size() && ok; ++i) {
     Variant v;
@@ -79,12 +98,7 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
       ok = false;
     }
   }
-  if (ok && proc.IsFunction && vars_.IndexOf("RESULT") >= 0) {
-    TVarList without;
-    for (const TVarItem& item : vars_)
-      if (item.Name != "RESULT") without.Append(item);
-    vars_ = std::move(without);
-  }
+  if (ok && proc.IsFunction) vars_.Remove("RESULT");
   if (ok) {
     RunList(*proc.Body, 0, proc.Body->Size());
     Tok signal = signal_;
@@ -96,16 +110,16 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     if (signal != Tok::End) signal_ = Tok::End;
     ok = errorCode_ == 0;
   }
-  TVarList final = std::move(vars_);
-  vars_ = std::move(saved);
+  vars_.Swap(saved);
+  const TVarList& final = saved;
   if (!ok) return false;
   for (size_t i = 0; i < args.size(); ++i) {
     if (!argList.isName[i]) continue;
-    int index = vars_.IndexOf(argList.joined[i]);
+    int index = ArgSlot(p, argList, i);
     const Variant* value = final.Find(proc.Params[i]);
     if (index >= 0 && value) vars_.Item(index).Value = *value;
   }
-  if (proc.IsFunction && !GetVarRecIn(final, "RESULT", out)) {
+  if (proc.IsFunction && !GetVarRecIn(saved, "RESULT", out)) {
     ExprError("Function must return result : " + proc.Name, 26);
     return false;
   }

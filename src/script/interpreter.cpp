@@ -126,12 +126,18 @@ int TQSInterpreter::ProcAt(const Program& p, int token) const {
   return t.proc;
 }
 
-Variant* TQSInterpreter::VarAt(const Program& p, int token) {
+int TQSInterpreter::SlotAt(const Program& p, int token) {
   const Token& t = p.At(token);
+  if (t.slotLayout == vars_.Layout() && t.slot < vars_.Count()) return t.slot;
   std::string_view name = p.Text(token);
-  if (t.slot >= 0 && t.slot < vars_.Count() && vars_.Item(t.slot).Name == name) return &vars_.Item(t.slot).Value;
-  t.slot = vars_.IndexOf(name);
-  return t.slot >= 0 ? &vars_.Item(t.slot).Value : nullptr;
+  if (t.slot < 0 || t.slot >= vars_.Count() || vars_.Item(t.slot).Name != name) t.slot = vars_.IndexOf(name);
+  t.slotLayout = t.slot >= 0 ? vars_.Layout() : 0;
+  return t.slot;
+}
+
+Variant* TQSInterpreter::VarAt(const Program& p, int token) {
+  int slot = SlotAt(p, token);
+  return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
 }
 
 int TQSInterpreter::FindProc(std::string_view name) const {

@@ -144,12 +144,16 @@ class TQSInterpreter {
   bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
                         size_t length, size_t& at);
   bool CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args, Variant& out);
+  // The own variable an argument names (-1: none, or not a name).
+  int ArgSlot(const Program& p, const ArgList& args, size_t i);
   bool CallProcedure(const TProcItem& proc, const Program& p, const ArgList& args, Variant& out);
   // FindFunction, FindProc and the own variable of an identifier token,
   // through the token's caches.
   NativeFn FunctionAt(const Program& p, int token) const;
   int ProcAt(const Program& p, int token) const;
   Variant* VarAt(const Program& p, int token);
+  // The position of that variable in the own list; -1 when absent.
+  int SlotAt(const Program& p, int token);
   void ProceduresChanged();
   std::string Translated(const Variant& v) const;
 
@@ -196,6 +200,8 @@ class TQSInterpreter {
   int runs_ = 0;     // entry operations in progress (Exec nests them)
   int nativeDepth_ = 0;
   std::deque<TVarList> argLists_;
+  int procDepth_ = 0;
+  std::deque<TVarList> savedLists_;  // by procedure call depth, see CallProcedure
   std::deque<std::vector<int>> argSources_;
 };
 

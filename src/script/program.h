@@ -31,8 +31,10 @@ struct Token {
   mutable int32_t proc = -1;
   mutable uint64_t procGeneration = 0;
   // For identifiers: where the variable of this name was last found in a
-  // variable list (checked by name before use).
+  // variable list, and that list's layout then (see TVarList::Layout); in
+  // another layout the position is checked by name before use.
   mutable int32_t slot = -1;
+  mutable uint64_t slotLayout = 0;
 };
 
 // Token ranges split at "," outside parentheses (argument lists, CASE

@@ -1,6 +1,19 @@
 #include "script/varlist.h"
 
+#include <cstring>
+
 namespace qs {
+
+namespace {
+
+// Most names differ in length or first letter; those never reach memcmp.
+bool SameName(const std::string& a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (b.empty()) return true;
+  return a[0] == b[0] && (b.size() == 1 || std::memcmp(a.data() + 1, b.data() + 1, b.size() - 1) == 0);
+}
+
+}  // namespace
 
 bool IsIdentChar(unsigned char c) {
   return c == '.' || (c >= '0' && c <= '9') || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
@@ -26,12 +39,13 @@ void TVarList::Clear() {
   items_.clear();
   index_.reset();
   arrays_.reset();
+  layout_ = NewLayout();
 }
 
 int TVarList::IndexOf(std::string_view name) const {
   if (items_.size() < kIndexFrom) {
     for (size_t i = 0; i < items_.size(); ++i)
-      if (items_[i].Name == name) return static_cast<int>(i);
+      if (SameName(items_[i].Name, name)) return static_cast<int>(i);
     return -1;
   }
   if (!index_) {
@@ -64,11 +78,32 @@ void TVarList::Append(const TVarItem& item) {
   // Growing the vector moves the names the index points into.
   if (items_.size() == items_.capacity()) index_.reset();
   items_.push_back(item);
-  if (index_) index_->emplace(items_.back().Name, static_cast<int>(items_.size() - 1));
+  Appended();
+}
+
+void TVarList::Append(TVarItem&& item) {
+  if (items_.size() == items_.capacity()) index_.reset();
+  items_.push_back(std::move(item));
+  Appended();
+}
+
+void TVarList::Appended() {
+  const std::string& name = items_.back().Name;
+  if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
   if (arrays_) {
-    size_t bracket = item.Name.find('[');
-    if (bracket != std::string::npos) ++(*arrays_)[item.Name.substr(0, bracket)];
+    size_t bracket = name.find('[');
+    if (bracket != std::string::npos) ++(*arrays_)[name.substr(0, bracket)];
   }
+}
+
+bool TVarList::Remove(std::string_view name) {
+  int i = IndexOf(name);
+  if (i < 0) return false;
+  items_.erase(items_.begin() + i);
+  index_.reset();
+  arrays_.reset();
+  layout_ = NewLayout();
+  return true;
 }
 
 bool TVarList::AddVar(const TVarItem& item) {

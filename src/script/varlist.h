@@ -3,6 +3,7 @@
 // names carry the index ("A[1,2]").
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,14 +32,36 @@ class TVarList {
   TVarList(const TVarList& o) : items_(o.items_) {}
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
-      items_ = o.items_;
+      items_ = o.items_;  // reuses this list's storage
       index_.reset();
       arrays_.reset();
+      layout_ = NewLayout();
     }
     return *this;
   }
-  TVarList(TVarList&&) noexcept = default;
-  TVarList& operator=(TVarList&&) noexcept = default;
+  TVarList(TVarList&& o) noexcept
+      : items_(std::move(o.items_)), index_(std::move(o.index_)), arrays_(std::move(o.arrays_)), layout_(o.layout_) {
+    o.Clear();
+  }
+  TVarList& operator=(TVarList&& o) noexcept {
+    if (this != &o) {
+      Swap(o);
+      o.Clear();
+    }
+    return *this;
+  }
+  // Exchanges the contents; entries keep their addresses.
+  void Swap(TVarList& o) noexcept {
+    items_.swap(o.items_);
+    index_.swap(o.index_);
+    arrays_.swap(o.arrays_);
+    std::swap(layout_, o.layout_);
+  }
+
+  // Names which entry stands at which position: changes whenever an
+  // existing position may come to hold another name (appending keeps it), and
+  // is never shared by two lists. Callers cache positions under it.
+  uint64_t Layout() const { return layout_; }
 
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
@@ -71,6 +94,10 @@ class TVarList {
   bool HasArray(std::string_view name) const;
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
   void Append(const TVarItem& item);
+  void Append(TVarItem&& item);
+  // Removes the entry of that name, keeping the order of the rest; false
+  // when absent.
+  bool Remove(std::string_view name);
 
   auto begin() const { return items_.begin(); }
   auto end() const { return items_.end(); }
@@ -79,10 +106,17 @@ class TVarList {
   // Short lists are scanned; longer ones get a hash index built on demand.
   static constexpr size_t kIndexFrom = 12;
 
+  static uint64_t NewLayout() {
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  void Appended();
+
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
   // Array names with their element counts, built on the first HasArray.
   mutable std::unique_ptr<std::unordered_map<std::string, int>> arrays_;
+  uint64_t layout_ = NewLayout();
 };
 
 }  // namespace qs

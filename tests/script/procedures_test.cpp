@@ -51,6 +51,45 @@ TEST(Procedures, Outcomes) {
   }
 }
 
+// The whole list as "NAME=Kind:text" lines, in order.
+std::string DumpList(const TQSInterpreter& in) {
+  std::string s;
+  for (const TVarItem& item : in.Vars())
+    s += item.Name + "=" + KindName(item.Value.kind()) + ":" + item.Value.ToString() + "\n";
+  return s;
+}
+
+// A call leaves the caller's list exactly as it was (order included, apart
+// from arguments copied back) however the callee ends, also for lists long
+// enough to be searched through an index, and later statements still find
+// every variable where it now stands.
+TEST(Procedures, CallsLeaveTheCallersListAsItWas) {
+  const std::string decls =
+      "PROCEDURE P(A); BEGIN V1 := 99; NEW1 := 1; A := A * 10; IF A > 100 THEN EXIT; NEW2 := 2 END; "
+      "PROCEDURE BAD(A); BEGIN V2 := 5; NEW1 := 1; X := NOPE END; "
+      "FUNCTION F(N); BEGIN V1 := N; IF N <= 1 THEN RESULT := 1 ELSE RESULT := N * F(N - 1) END; ";
+  std::string init;
+  for (int i = 1; i <= 14; ++i) init += "V" + std::to_string(i) + " := " + std::to_string(i) + "; ";
+  init += "RESULT := 7; ";
+  struct Case {
+    const char* calls;     // run after the variables are set
+    const char* expected;  // the same end state written without calls
+    bool ok;
+  } cases[] = {
+      {"P(V3); Z := V1 + V3 + V14", "V3 := 30; Z := 45", true},
+      {"P(V12); Z := V1 + V12", "V12 := 120; Z := 121", true},  // EXIT
+      {"Z := F(5) + V1 + RESULT", "Z := 128", true},              // nesting, recursion, hidden RESULT
+      {"P(V3); Z := F(3); P(V3); Z := Z + V3", "V3 := 300; Z := 306", true},
+      {"BAD(V4); Z := 1", "", false},  // an error inside the callee
+  };
+  for (const auto& c : cases) {
+    TQSInterpreter in, plain;
+    EXPECT_EQ(in.ExecuteText(decls + init + c.calls), c.ok) << c.calls << ": " << in.ErrorMessage();
+    ASSERT_TRUE(plain.ExecuteText(init + c.expected)) << c.expected;
+    EXPECT_EQ(DumpList(in), DumpList(plain)) << c.calls;
+  }
+}
+
 TEST(Procedures, Errors) {
   struct Case {
     const char* source;
