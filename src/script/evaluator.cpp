@@ -178,15 +178,18 @@ class TQSInterpreter::Evaluator {
 
   void ReadVariable(int token, std::string_view name, Variant& out) {
     if (Cur() != Tok::LBracket) {
-      // The common case: a plain variable of the own list.
-      if (const Variant* v = in_.VarAt(p_, token)) {
-        if (in_.vars_.HasArray(name)) {
-          Fail("Array with same name exist : " + std::string(name), 24);
-          return;
-        }
-        out = *v;
+      // The common case: a plain variable of the own list, else a path.
+      const Variant* v = in_.VarAt(p_, token);
+      if (in_.vars_.HasArray(name)) {
+        Fail("Array with same name exist : " + std::string(name), 24);
         return;
       }
+      if (v) {
+        out = *v;
+      } else if (!in_.GetOutside(in_.vars_, name, out)) {
+        Fail("Variable not found: " + std::string(name), 3);
+      }
+      return;
     }
     std::string arrayIndex, stringIndex;
     bool hasArray = false, hasString = false;
@@ -198,14 +201,14 @@ class TQSInterpreter::Evaluator {
         hasString = true;
       }
     }
-    if (hasArray && !hasString && in_.vars_.IndexOf(name) >= 0) {
+    if (hasArray && !hasString && in_.SlotAt(p_, token) >= 0) {
       stringIndex = std::move(arrayIndex);
       hasArray = false;
       hasString = true;
     }
     std::string full(name);
     if (hasArray) {
-      if (in_.vars_.IndexOf(name) >= 0) {
+      if (in_.SlotAt(p_, token) >= 0) {
         Fail("Variable with same name exist : " + full, 24);
         return;
       }

@@ -128,10 +128,11 @@ int TQSInterpreter::ProcAt(const Program& p, int token) const {
 
 int TQSInterpreter::SlotAt(const Program& p, int token) {
   const Token& t = p.At(token);
-  if (t.slotLayout == vars_.Layout() && t.slot < vars_.Count()) return t.slot;
+  if (t.slotLayout == vars_.Layout() && (t.slot >= 0 || t.slotCount == vars_.Count())) return t.slot;
   std::string_view name = p.Text(token);
   if (t.slot < 0 || t.slot >= vars_.Count() || vars_.Item(t.slot).Name != name) t.slot = vars_.IndexOf(name);
-  t.slotLayout = t.slot >= 0 ? vars_.Layout() : 0;
+  t.slotLayout = vars_.Layout();
+  t.slotCount = vars_.Count();
   return t.slot;
 }
 

@@ -134,6 +134,7 @@ class TQSInterpreter {
   void RunGoto(const Program& p, int first, int last);
   bool AfterIteration();
   bool EvalCondition(const Program& p, int first, int last, bool& value);
+  const Variant* CaseBound(const Program& p, int first, int last, Variant& scratch);
   bool CaseLabelMatches(const Program& p, int first, int last, const Variant& selector, bool& matched);
   void StoreCharAt(const Program& p, int first, int last, const std::string& name, const std::string& index,
                    const Variant& value);
@@ -160,6 +161,10 @@ class TQSInterpreter {
   // Names (names.cpp)
   bool GetVarRecIn(TVarList& list, std::string_view name, Variant& out);
   StoreResult Store(std::string_view name, const Variant& value);
+  // The same for a name known to be absent from the list (own list for
+  // StoreOutside).
+  bool GetOutside(TVarList& list, std::string_view name, Variant& out);
+  StoreResult StoreOutside(std::string_view name, const Variant& value);
   bool WalkPath(TVarList& list, std::string_view name, uint32_t& element, std::string_view& last, bool& found,
                 Variant& out);
   void LogName(std::string (*format)(std::string_view, std::string_view, std::string_view), std::string_view name);

@@ -76,6 +76,10 @@ bool TQSInterpreter::GetVarRecIn(TVarList& list, std::string_view name, Variant&
     out = *v;
     return true;
   }
+  return GetOutside(list, name, out);
+}
+
+bool TQSInterpreter::GetOutside(TVarList& list, std::string_view name, Variant& out) {
   uint32_t element = 0;
   std::string_view last;
   bool found;
@@ -99,6 +103,10 @@ TQSInterpreter::StoreResult TQSInterpreter::Store(std::string_view name, const V
     *v = value;
     return StoreResult::Overwritten;
   }
+  return StoreOutside(name, value);
+}
+
+TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, const Variant& value) {
   uint32_t element = 0;
   std::string_view last;
   bool found;

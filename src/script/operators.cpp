@@ -152,7 +152,9 @@ VClass CombinedClass(VClass left, VClass right) {
 
 bool OpCompare(Tok op, const Variant& l, const Variant& r) {
   int c;
-  if (l.IsString() && r.IsString()) {
+  if (l.kind() == VKind::Integer && r.kind() == VKind::Integer) {
+    c = l.raw_int() < r.raw_int() ? -1 : (l.raw_int() > r.raw_int() ? 1 : 0);
+  } else if (l.IsString() && r.IsString()) {
     c = l.raw_string().compare(r.raw_string());
   } else {
     c = Compare3(l, r);

@@ -30,10 +30,13 @@ struct Token {
   // table of the given generation (-1: none).
   mutable int32_t proc = -1;
   mutable uint64_t procGeneration = 0;
-  // For identifiers: where the variable of this name was last found in a
-  // variable list, and that list's layout then (see TVarList::Layout); in
-  // another layout the position is checked by name before use.
+  // For identifiers: where the variable of this name was last looked for in
+  // a variable list (-1: absent), that list's layout and length then (see
+  // TVarList::Layout). In the same layout a position stays right and an
+  // absence stays true until the list grows; in another layout the position
+  // is checked by name before use.
   mutable int32_t slot = -1;
+  mutable int32_t slotCount = 0;
   mutable uint64_t slotLayout = 0;
 };
 

@@ -200,7 +200,7 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
       Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
       return;
     }
-    Store(plain, value);
+    StoreOutside(plain, value);
     return;
   }
   std::string name(p.Text(first));
@@ -229,7 +229,7 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
     Error("Error in expression", p, first, last, 1);
     return;
   }
-  if (hasArray && !hasString && vars_.IndexOf(name) >= 0) {
+  if (hasArray && !hasString && SlotAt(p, first) >= 0) {
     stringIndex = std::move(arrayIndex);
     hasArray = false;
     hasString = true;
@@ -240,7 +240,7 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
   }
   std::string target = name;
   if (hasArray) {
-    if (vars_.IndexOf(name) >= 0) {
+    if (SlotAt(p, first) >= 0) {
       Error("Variable with same name exist : " + name, p, first, last, 24);
       return;
     }
@@ -414,34 +414,43 @@ void TQSInterpreter::RunRepeat(const Program& p, int first, int last) {
   }
 }
 
+// A bound that is one literal is used where it stands; others are evaluated
+// into scratch.
+const Variant* TQSInterpreter::CaseBound(const Program& p, int first, int last, Variant& scratch) {
+  if (last - first == 1 && p.Code(first) == Tok::Literal && p.LiteralStateOf(first) == LiteralState::Value)
+    return &p.LiteralValue(first);
+  if (!EvalRange(p, first, last, scratch)) return nullptr;
+  return &scratch;
+}
+
 bool TQSInterpreter::CaseLabelMatches(const Program& p, int first, int last, const Variant& selector,
                                       bool& matched) {
   int range = FindToken(p, first, last, Tok::Range);
-  Variant low, high;
-  if (!EvalRange(p, first, range < 0 ? last : range, low)) {
+  Variant lowScratch, highScratch;
+  const Variant* low = CaseBound(p, first, range < 0 ? last : range, lowScratch);
+  if (!low) {
     Error("Error in expression", p, first, last, 1);
     return false;
   }
-  if (range < 0) {
-    high = low;
-  } else if (!EvalRange(p, range + 1, last, high)) {
+  const Variant* high = low;
+  if (range >= 0 && !(high = CaseBound(p, range + 1, last, highScratch))) {
     Error("Error in expression", p, first, last, 1);
     return false;
   }
-  if (low.IsString() != high.IsString()) {
+  if (low->IsString() != high->IsString()) {
     Error("Invalid typecast in CASE range", p, first, last, 1);
     return false;
   }
   matched = false;
   try {
-    if (OpCompare(Tok::Gt, low, high)) std::swap(low, high);
+    if (OpCompare(Tok::Gt, *low, *high)) std::swap(low, high);
   } catch (const std::exception&) {
     Error("Invalid typecast in CASE range", p, first, last, 1);
     return false;
   }
-  if (selector.IsString() != low.IsString()) return true;
+  if (selector.IsString() != low->IsString()) return true;
   try {
-    matched = OpCompare(Tok::Le, low, selector) && OpCompare(Tok::Le, selector, high);
+    matched = OpCompare(Tok::Le, *low, selector) && OpCompare(Tok::Le, selector, *high);
   } catch (const std::exception&) {
     matched = false;
   }

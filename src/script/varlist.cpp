@@ -143,14 +143,14 @@ bool TVarList::AnyStartsWith(std::string_view prefix) const {
 
 bool TVarList::HasArray(std::string_view name) const {
   if (!arrays_) {
-    arrays_ = std::make_unique<std::unordered_map<std::string, int>>();
+    arrays_ = std::make_unique<std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
     for (const auto& it : items_) {
       size_t bracket = it.Name.find('[');
       if (bracket != std::string::npos) ++(*arrays_)[it.Name.substr(0, bracket)];
     }
   }
   if (arrays_->empty()) return false;
-  return arrays_->find(std::string(name)) != arrays_->end();
+  return arrays_->find(name) != arrays_->end();
 }
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -115,7 +116,11 @@ class TVarList {
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
   // Array names with their element counts, built on the first HasArray.
-  mutable std::unique_ptr<std::unordered_map<std::string, int>> arrays_;
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  mutable std::unique_ptr<std::unordered_map<std::string, int, NameHash, std::equal_to<>>> arrays_;
   uint64_t layout_ = NewLayout();
 };
 
