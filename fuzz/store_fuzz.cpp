@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "media/names.h"
 #include "media/store.h"
 #include "platform/log.h"
 
@@ -23,7 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < store.Entries().size() && i < 64; ++i) {
     const bool ok = store.ReadEntryAt(static_cast<int>(i), block);
     if (!ok && !block.empty()) std::abort();
-    if (store.FindEntry(store.Entries()[i].name) > static_cast<int>(i)) std::abort();
+    // Lookups upper-case the name, so only an upper-case stored name is
+    // sure to be found at or before its own place.
+    const std::string& name = store.Entries()[i].name;
+    if (name == qs::media::UpperName(name) && store.FindEntry(name) > static_cast<int>(i)) std::abort();
   }
   // The inflater alone, over the raw bytes.
   qs::InflateZlib(std::string_view(reinterpret_cast<const char*>(data), size), block);
