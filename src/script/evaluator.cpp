@@ -1,6 +1,7 @@
 // Expressions: six infix levels over a token range, unary operators and
 // primaries (literals, parentheses, variables with index lists, calls).
 #include <string>
+#include <vector>
 
 #include "script/interpreter.h"
 #include "script/operators.h"
@@ -36,6 +37,85 @@ int LevelOf(Tok t) {
 }
 
 std::string OperandMessage(Tok op) { return "Invalid operand types for \"" + std::string(TokenText(op)) + "\""; }
+
+// Reads an expression range the way the evaluator's walk does and writes
+// its steps; false when the range is not one CompiledExpr can hold.
+class ExprCompiler {
+ public:
+  ExprCompiler(const Program& p, int first, int last, std::vector<ExprStep>& steps)
+      : p_(p), last_(last), pos_(first), steps_(steps) {}
+  bool Compile() { return Level(1) && pos_ == last_; }
+
+ private:
+  static constexpr int kMaxNesting = 32;
+
+  Tok Cur() const { return pos_ < last_ ? p_.Code(pos_) : Tok::End; }
+  bool Push(ExprStep::Kind kind, Tok op, int token, int stackChange) {
+    steps_.push_back(ExprStep{kind, op, token});
+    depth_ += stackChange;
+    return depth_ <= CompiledExpr::kMaxStack;
+  }
+
+  bool Level(int minLevel) {
+    if (!Unary()) return false;
+    while (true) {
+      Tok op = Cur();
+      int level = LevelOf(op);
+      if (level < minLevel || level == 0) return true;
+      ++pos_;
+      if (!Level(level + 1) || !Push(ExprStep::Binary, op, -1, -1)) return false;
+    }
+  }
+
+  bool Unary() {
+    Tok op = Cur();
+    if (op != Tok::Not && op != Tok::Minus && op != Tok::Plus) return Primary();
+    ++pos_;
+    if (!Primary()) return false;
+    return op == Tok::Plus || Push(ExprStep::Unary, op, -1, 0);
+  }
+
+  bool Primary() {
+    int at = pos_;
+    switch (Cur()) {
+      case Tok::True:
+      case Tok::False: ++pos_; return Push(ExprStep::Operand, Tok::End, at, 1);
+      case Tok::Literal:
+        ++pos_;
+        if (p_.LiteralStateOf(at) != LiteralState::Value) return Push(ExprStep::Operand, Tok::End, at, 1);
+        return Push(ExprStep::Literal, Tok::End, at, 1);
+      case Tok::LParen:
+        if (++nesting_ > kMaxNesting) return false;
+        ++pos_;
+        if (!Level(1) || Cur() != Tok::RParen) return false;
+        ++pos_;
+        --nesting_;
+        return true;
+      case Tok::Ident: {
+        Tok next = at + 1 < last_ ? p_.Code(at + 1) : Tok::End;
+        // Whether "[" indexes the name or ends the expression depends on
+        // the tables at run time.
+        if (next == Tok::LBracket) return false;
+        if (next == Tok::LParen) {
+          int close = p_.At(at + 1).match;
+          if (close < 0 || close >= last_) return false;
+          pos_ = close + 1;
+          return Push(ExprStep::Operand, Tok::End, at, 1);
+        }
+        ++pos_;
+        return Push(ExprStep::Name, Tok::End, at, 1);
+      }
+      default: return false;
+    }
+  }
+
+  const Program& p_;
+  int last_, pos_;
+  std::vector<ExprStep>& steps_;
+  int depth_ = 0;
+  int nesting_ = 0;
+};
+
 }  // namespace
 
 class TQSInterpreter::Evaluator {
@@ -44,6 +124,33 @@ class TQSInterpreter::Evaluator {
       : in_(in), p_(p), first_(first), last_(last), pos_(first) {}
   void Expression(Variant& out) { Level(1, out); }
   int Pos() const { return pos_; }
+
+  // Runs the steps of the range; the same reads, calls, operators and
+  // errors in the same order as the walk, and out ends as the walk leaves it
+  // (the outermost left operand) when a step fails.
+  void Run(const CompiledExpr& e, Variant& out) {
+    Variant stack[CompiledExpr::kMaxStack];
+    int sp = 0;
+    for (const ExprStep& s : e.steps) {
+      switch (s.kind) {
+        case ExprStep::Literal: stack[sp++] = p_.LiteralValue(s.token); break;
+        case ExprStep::Name: ReadName(s.token, stack[sp++]); break;
+        case ExprStep::Operand:
+          stack[sp].Clear();  // a procedure call leaves its operand empty
+          pos_ = s.token;
+          Primary(stack[sp++]);
+          break;
+        case ExprStep::Unary: ApplyUnary(s.op, stack[sp - 1]); break;
+        case ExprStep::Binary:
+          --sp;
+          ApplyBinary(s.op, stack[sp - 1], stack[sp]);
+          break;
+      }
+      if (Failed()) break;
+    }
+    out = std::move(stack[0]);
+    if (!Failed()) pos_ = last_;
+  }
 
  private:
   Tok Cur() const { return pos_ < last_ ? p_.Code(pos_) : Tok::End; }
@@ -62,17 +169,47 @@ class TQSInterpreter::Evaluator {
       Variant right;
       Level(level + 1, right);
       if (Failed()) return;
-      std::string key = in_.Translated(out);
-      if (!key.empty()) out = Variant::String(std::move(key));
-      key = in_.Translated(right);
-      if (!key.empty()) right = Variant::String(std::move(key));
-      try {
-        out = ApplyOperator(op, out, right);
-      } catch (const std::exception&) {
-        Fail(OperandMessage(op), 5);
+      ApplyBinary(op, out, right);
+    }
+  }
+
+  void ApplyBinary(Tok op, Variant& out, Variant& right) {
+    if (out.IsString()) TranslateKey(out);
+    if (right.IsString()) TranslateKey(right);
+    try {
+      out = ApplyOperator(op, out, right);
+    } catch (const std::exception&) {
+      Fail(OperandMessage(op), 5);
+    }
+  }
+
+  void ApplyUnary(Tok op, Variant& out) {
+    try {
+      out = op == Tok::Not ? OpNot(out) : OpNegate(out);
+    } catch (const std::exception&) {
+      Fail(OperandMessage(op), 5);
+    }
+  }
+
+  // A name without "(" or "[" after it: a plain variable of the own list
+  // is read directly, anything else as the walk reads it.
+  void ReadName(int token, Variant& out) {
+    if (in_.ProcAt(p_, token) < 0 && !in_.FunctionAt(p_, token)) {
+      const Variant* v = in_.VarAt(p_, token);
+      if (v && !in_.vars_.HasArray(p_.Text(token))) {
+        out = *v;
         return;
       }
     }
+    out.Clear();
+    pos_ = token;
+    Primary(out);
+  }
+
+  // A quoted text as an operand stands for its translation, when it has one.
+  void TranslateKey(Variant& v) {
+    std::string key = in_.Translated(v);
+    if (!key.empty()) v = Variant::String(std::move(key));
   }
 
   void Unary(Variant& out) {
@@ -84,11 +221,7 @@ class TQSInterpreter::Evaluator {
     ++pos_;
     Primary(out);
     if (Failed() || op == Tok::Plus) return;
-    try {
-      out = op == Tok::Not ? OpNot(out) : OpNegate(out);
-    } catch (const std::exception&) {
-      Fail(OperandMessage(op), 5);
-    }
+    ApplyUnary(op, out);
   }
 
   void Primary(Variant& out) {
@@ -278,8 +411,18 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
   exprProg_ = &p;
   exprFirst_ = first;
   exprLast_ = last;
+  CompiledExpr& compiled = p.ExprCache(first);
+  if (compiled.last < 0) {
+    // Built once per first token; a later range from the same token walks.
+    compiled.last = last;
+    compiled.usable = ExprCompiler(p, first, last, compiled.steps).Compile();
+    if (!compiled.usable) std::vector<ExprStep>().swap(compiled.steps);
+  }
   Evaluator ev(*this, p, first, last);
-  ev.Expression(out);
+  if (compiled.usable && compiled.last == last)
+    ev.Run(compiled, out);
+  else
+    ev.Expression(out);
   exprProg_ = savedProg;
   exprFirst_ = savedFirst;
   exprLast_ = savedLast;

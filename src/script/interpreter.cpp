@@ -126,20 +126,14 @@ int TQSInterpreter::ProcAt(const Program& p, int token) const {
   return t.proc;
 }
 
-int TQSInterpreter::SlotAt(const Program& p, int token) {
-  const Token& t = p.At(token);
-  if (t.slotLayout == vars_.Layout() && (t.slot >= 0 || t.slotCount == vars_.Count())) return t.slot;
-  std::string_view name = p.Text(token);
+int TQSInterpreter::FindSlot(const Token& t, std::string_view name) {
   if (t.slot < 0 || t.slot >= vars_.Count() || vars_.Item(t.slot).Name != name) t.slot = vars_.IndexOf(name);
   t.slotLayout = vars_.Layout();
   t.slotCount = vars_.Count();
   return t.slot;
 }
 
-Variant* TQSInterpreter::VarAt(const Program& p, int token) {
-  int slot = SlotAt(p, token);
-  return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
-}
+
 
 int TQSInterpreter::FindProc(std::string_view name) const {
   for (size_t i = 0; i < procs_.size(); ++i)

@@ -152,9 +152,17 @@ class TQSInterpreter {
   // through the token's caches.
   NativeFn FunctionAt(const Program& p, int token) const;
   int ProcAt(const Program& p, int token) const;
-  Variant* VarAt(const Program& p, int token);
+  Variant* VarAt(const Program& p, int token) {
+    int slot = SlotAt(p, token);
+    return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
+  }
   // The position of that variable in the own list; -1 when absent.
-  int SlotAt(const Program& p, int token);
+  int SlotAt(const Program& p, int token) {
+    const Token& t = p.At(token);
+    if (t.slotLayout == vars_.Layout() && (t.slot >= 0 || t.slotCount == vars_.Count())) return t.slot;
+    return FindSlot(t, p.Text(token));
+  }
+  int FindSlot(const Token& t, std::string_view name);
   void ProceduresChanged();
   std::string Translated(const Variant& v) const;
 

@@ -49,6 +49,25 @@ struct ArgList {
   std::vector<bool> isName;  // the joined text is a valid variable name
 };
 
+// An expression range turned into postfix steps once its shape is known:
+// operands (literals, variable names, calls) in the order the expression
+// reads them, each operator after its operands. Ranges whose reading is not
+// fixed by their tokens alone (indexed names, malformed text, deep nesting)
+// are left to the token walk (usable false).
+struct ExprStep {
+  enum Kind : uint8_t { Literal, Name, Operand, Unary, Binary };
+  Kind kind;
+  Tok op;         // Unary and Binary
+  int32_t token;  // the operand's first token
+};
+
+struct CompiledExpr {
+  static constexpr int kMaxStack = 4;
+  int last = -1;
+  bool usable = false;
+  std::vector<ExprStep> steps;
+};
+
 // What a literal token reads as.
 enum class LiteralState : uint8_t { Value, InvalidNumber, Unterminated };
 
@@ -88,6 +107,10 @@ class Program {
   // for the next time the same range is split.
   const ArgList& Split(int first, int last) const;
 
+  // The compiled form of the expression [first, last), kept per first token
+  // (last tells which range it was built for; see CompiledExpr).
+  CompiledExpr& ExprCache(int first) const;
+
  private:
   std::string text_;
   std::vector<Token> tokens_;
@@ -95,6 +118,7 @@ class Program {
   std::vector<LiteralState> literalStates_;
   mutable std::vector<StatementEnd> statementCache_;
   mutable std::vector<std::unique_ptr<ArgList>> splits_;
+  mutable std::vector<std::unique_ptr<CompiledExpr>> exprs_;
 };
 
 }  // namespace qs

@@ -39,6 +39,35 @@ class ConversionError : public std::runtime_error {
 class Variant {
  public:
   Variant() = default;
+  // The text is carried only by String values (the others keep it empty), so
+  // numbers copy and move without touching it.
+  Variant(const Variant& o) : kind_(o.kind_), i_(o.i_) {
+    if (o.kind_ == VKind::String) s_ = o.s_;
+  }
+  Variant(Variant&& o) noexcept : kind_(o.kind_), i_(o.i_) {
+    if (o.kind_ == VKind::String) s_ = std::move(o.s_);
+  }
+  Variant& operator=(const Variant& o) {
+    if (this == &o) return *this;
+    if (o.kind_ == VKind::String)
+      s_ = o.s_;
+    else if (!s_.empty())
+      s_.clear();
+    kind_ = o.kind_;
+    i_ = o.i_;
+    return *this;
+  }
+  Variant& operator=(Variant&& o) noexcept {
+    if (this == &o) return *this;
+    if (o.kind_ == VKind::String)
+      s_ = std::move(o.s_);
+    else if (!s_.empty())
+      s_.clear();
+    kind_ = o.kind_;
+    i_ = o.i_;
+    return *this;
+  }
+  ~Variant() = default;
   static Variant Integer(int32_t v) { return Variant(VKind::Integer, v); }
   static Variant Byte(uint8_t v) { return Variant(VKind::Byte, v); }
   static Variant ShortInt(int8_t v) { return Variant(VKind::ShortInt, v); }

@@ -141,7 +141,7 @@ bool TVarList::AnyStartsWith(std::string_view prefix) const {
   return false;
 }
 
-bool TVarList::HasArray(std::string_view name) const {
+bool TVarList::FindArray(std::string_view name) const {
   if (!arrays_) {
     arrays_ = std::make_unique<std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
     for (const auto& it : items_) {

@@ -92,7 +92,10 @@ class TVarList {
   bool AnyStartsWith(std::string_view prefix) const;
   // Whether any entry is an element of the array of that name (its name is
   // the name, "[" and an index). Names are not to be changed in place.
-  bool HasArray(std::string_view name) const;
+  bool HasArray(std::string_view name) const {
+    if (arrays_ && arrays_->empty()) return false;  // the usual answer, inline
+    return FindArray(name);
+  }
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
   void Append(const TVarItem& item);
   void Append(TVarItem&& item);
@@ -112,6 +115,7 @@ class TVarList {
     return next.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   void Appended();
+  bool FindArray(std::string_view name) const;
 
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
