@@ -58,6 +58,12 @@ TEST(Expressions, Values) {
       {"A[2.5] := 5; X := A[2]", "Integer:5"},  // indices round halves to even
       {"A[3.5] := 5; X := A[4]", "Integer:5"},
       {"A[TRUE] := 5; X := A[-1]", "Integer:5"},
+      // A procedure as an operand is empty, wherever it stands.
+      {"PROCEDURE P(); Y := 1; X := 2 * 3 + P", "Integer:6"},
+      {"PROCEDURE P(); Y := 1; X := 2 * 3 + P()", "Integer:6"},
+      {"X := 1 - 2 - 3 * 4 + 10 / 5", "Float:-11"},
+      {"X := 1 + (2 + (3 + (4 + (5 + 6))))", "Integer:21"},
+      {"S := 0; I := 0; FOR I := 1 TO 3 DO S := S * 10 + I; X := S", "Integer:123"},
   };
   for (const auto& c : cases) {
     TQSInterpreter in;
