@@ -191,19 +191,30 @@ class TQSInterpreter::Evaluator {
     }
   }
 
-  // A name without "(" or "[" after it: a plain variable of the own list
-  // is read directly, anything else as the walk reads it.
+  // A name without "(" or "[" after it: a variable, or a call when a
+  // procedure or native has the name.
   void ReadName(int token, Variant& out) {
     if (in_.ProcAt(p_, token) < 0 && !in_.FunctionAt(p_, token)) {
-      const Variant* v = in_.VarAt(p_, token);
-      if (v && !in_.vars_.HasArray(p_.Text(token))) {
-        out = *v;
-        return;
-      }
+      ReadPlain(token, p_.Text(token), out);
+      return;
     }
     out.Clear();
     pos_ = token;
     Primary(out);
+  }
+
+  // A variable name without an index: the own list, else a path.
+  void ReadPlain(int token, std::string_view name, Variant& out) {
+    const Variant* v = in_.VarAt(p_, token);
+    if (in_.vars_.HasArray(name)) {
+      Fail("Array with same name exist : " + std::string(name), 24);
+      return;
+    }
+    if (v) {
+      out = *v;
+    } else if (!in_.GetOutside(in_.vars_, name, out)) {
+      Fail("Variable not found: " + std::string(name), 3);
+    }
   }
 
   // A quoted text as an operand stands for its translation, when it has one.
@@ -311,17 +322,7 @@ class TQSInterpreter::Evaluator {
 
   void ReadVariable(int token, std::string_view name, Variant& out) {
     if (Cur() != Tok::LBracket) {
-      // The common case: a plain variable of the own list, else a path.
-      const Variant* v = in_.VarAt(p_, token);
-      if (in_.vars_.HasArray(name)) {
-        Fail("Array with same name exist : " + std::string(name), 24);
-        return;
-      }
-      if (v) {
-        out = *v;
-      } else if (!in_.GetOutside(in_.vars_, name, out)) {
-        Fail("Variable not found: " + std::string(name), 3);
-      }
+      ReadPlain(token, name, out);
       return;
     }
     std::string arrayIndex, stringIndex;

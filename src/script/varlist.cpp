@@ -39,7 +39,7 @@ void TVarList::Clear() {
   items_.clear();
   index_.reset();
   arrays_.reset();
-  layout_ = NewLayout();
+  layout_ = 0;
 }
 
 int TVarList::IndexOf(std::string_view name) const {
@@ -88,6 +88,7 @@ void TVarList::Append(TVarItem&& item) {
 }
 
 void TVarList::Appended() {
+  if (layout_ == 0) layout_ = NewLayout();
   const std::string& name = items_.back().Name;
   if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
   if (arrays_) {
@@ -102,7 +103,7 @@ bool TVarList::Remove(std::string_view name) {
   items_.erase(items_.begin() + i);
   index_.reset();
   arrays_.reset();
-  layout_ = NewLayout();
+  layout_ = items_.empty() ? 0 : NewLayout();
   return true;
 }
 

@@ -30,13 +30,13 @@ bool IsValidVarName(std::string_view name);
 class TVarList {
  public:
   TVarList() = default;
-  TVarList(const TVarList& o) : items_(o.items_) {}
+  TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) {}
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
       items_ = o.items_;  // reuses this list's storage
       index_.reset();
       arrays_.reset();
-      layout_ = NewLayout();
+      layout_ = items_.empty() ? 0 : NewLayout();
     }
     return *this;
   }
@@ -61,7 +61,8 @@ class TVarList {
 
   // Names which entry stands at which position: changes whenever an
   // existing position may come to hold another name (appending keeps it), and
-  // is never shared by two lists. Callers cache positions under it.
+  // is never shared by two non-empty lists; every empty list has layout 0.
+  // Callers cache positions (and absences, with the length) under it.
   uint64_t Layout() const { return layout_; }
 
   void Clear();
@@ -125,7 +126,7 @@ class TVarList {
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   mutable std::unique_ptr<std::unordered_map<std::string, int, NameHash, std::equal_to<>>> arrays_;
-  uint64_t layout_ = NewLayout();
+  uint64_t layout_ = 0;
 };
 
 }  // namespace qs
