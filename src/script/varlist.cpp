@@ -38,8 +38,16 @@ bool IsValidVarName(std::string_view name) {
 void TVarList::Clear() {
   items_.clear();
   index_.reset();
-  arrays_.reset();
+  if (arrays_) arrays_->clear();
+  arraysBuilt_ = arrays_ != nullptr;  // an empty list has no arrays
   layout_ = 0;
+}
+
+void TVarList::CopyArrays(const TVarList& o) {
+  arraysBuilt_ = o.arraysBuilt_;
+  if (!arraysBuilt_) return;
+  if (!arrays_) arrays_ = std::make_unique<ArrayCounts>();
+  *arrays_ = *o.arrays_;
 }
 
 int TVarList::IndexOf(std::string_view name) const {
@@ -91,7 +99,7 @@ void TVarList::Appended() {
   if (layout_ == 0) layout_ = NewLayout();
   const std::string& name = items_.back().Name;
   if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
-  if (arrays_) {
+  if (arraysBuilt_) {
     size_t bracket = name.find('[');
     if (bracket != std::string::npos) ++(*arrays_)[name.substr(0, bracket)];
   }
@@ -102,7 +110,7 @@ bool TVarList::Remove(std::string_view name) {
   if (i < 0) return false;
   items_.erase(items_.begin() + i);
   index_.reset();
-  arrays_.reset();
+  arraysBuilt_ = false;
   layout_ = items_.empty() ? 0 : NewLayout();
   return true;
 }
@@ -143,8 +151,12 @@ bool TVarList::AnyStartsWith(std::string_view prefix) const {
 }
 
 bool TVarList::FindArray(std::string_view name) const {
-  if (!arrays_) {
-    arrays_ = std::make_unique<std::unordered_map<std::string, int, NameHash, std::equal_to<>>>();
+  if (!arraysBuilt_) {
+    if (arrays_)
+      arrays_->clear();
+    else
+      arrays_ = std::make_unique<ArrayCounts>();
+    arraysBuilt_ = true;
     for (const auto& it : items_) {
       size_t bracket = it.Name.find('[');
       if (bracket != std::string::npos) ++(*arrays_)[it.Name.substr(0, bracket)];

@@ -30,18 +30,22 @@ bool IsValidVarName(std::string_view name);
 class TVarList {
  public:
   TVarList() = default;
-  TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) {}
+  TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) { CopyArrays(o); }
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
       items_ = o.items_;  // reuses this list's storage
       index_.reset();
-      arrays_.reset();
+      CopyArrays(o);
       layout_ = items_.empty() ? 0 : NewLayout();
     }
     return *this;
   }
   TVarList(TVarList&& o) noexcept
-      : items_(std::move(o.items_)), index_(std::move(o.index_)), arrays_(std::move(o.arrays_)), layout_(o.layout_) {
+      : items_(std::move(o.items_)),
+        index_(std::move(o.index_)),
+        arrays_(std::move(o.arrays_)),
+        arraysBuilt_(o.arraysBuilt_),
+        layout_(o.layout_) {
     o.Clear();
   }
   TVarList& operator=(TVarList&& o) noexcept {
@@ -56,6 +60,7 @@ class TVarList {
     items_.swap(o.items_);
     index_.swap(o.index_);
     arrays_.swap(o.arrays_);
+    std::swap(arraysBuilt_, o.arraysBuilt_);
     std::swap(layout_, o.layout_);
   }
 
@@ -94,7 +99,7 @@ class TVarList {
   // Whether any entry is an element of the array of that name (its name is
   // the name, "[" and an index). Names are not to be changed in place.
   bool HasArray(std::string_view name) const {
-    if (arrays_ && arrays_->empty()) return false;  // the usual answer, inline
+    if (arraysBuilt_ && arrays_->empty()) return false;  // the usual answer, inline
     return FindArray(name);
   }
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
@@ -116,16 +121,20 @@ class TVarList {
     return next.fetch_add(1, std::memory_order_relaxed) + 1;
   }
   void Appended();
+  void CopyArrays(const TVarList& o);
   bool FindArray(std::string_view name) const;
 
   std::vector<TVarItem> items_;
   mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
-  // Array names with their element counts, built on the first HasArray.
   struct NameHash {
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  mutable std::unique_ptr<std::unordered_map<std::string, int, NameHash, std::equal_to<>>> arrays_;
+  using ArrayCounts = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+  // Array names with their element counts, built on the first HasArray
+  // after a change that may have removed names; the map is kept allocated.
+  mutable std::unique_ptr<ArrayCounts> arrays_;
+  mutable bool arraysBuilt_ = false;
   uint64_t layout_ = 0;
 };
 

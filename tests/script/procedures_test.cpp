@@ -25,6 +25,7 @@ TEST(Procedures, Outcomes) {
       {"PROCEDURE P(); BEGIN G := 2; H := 3 END; G := 1; P()", "G", "Integer:1"},
       {"PROCEDURE P(); BEGIN G := 2; H := 3 END; G := 1; P()", "H", "absent"},
       {"PROCEDURE P(A); Q := A; P(1)", "A", "absent"},
+      {"PROCEDURE P(); B[2] := 1; P(); B := 5", "B", "Integer:5"},  // arrays too
       // The callee sees the caller's variables.
       {"FUNCTION F(); RESULT := G * 10; G := 4; Y := F", "Y", "Integer:40"},
       // Recursion.
@@ -106,6 +107,7 @@ TEST(Procedures, Errors) {
       {"PROCEDURE P(); BREAK; P()", 15, "BREAK outside loop"},
       {"PROCEDURE P(); GOTO L; P(); L: X := 1", 18, "Label L not exist or unreacheble"},
       {"FUNCTION F(); X := 1; Y := F()", 26, "Function must return result : F"},
+      {"PROCEDURE P(); X := A; A[1] := 1; P()", 24, "Array with same name exist : A"},
       {"X := F(1)", 8, "Unknown function: F"},
   };
   for (const auto& c : cases) {
