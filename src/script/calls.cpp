@@ -42,7 +42,8 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
     }
     int index = ArgSlot(p, args, i);
     sources.push_back(index);
-    list.Append(TVarItem{index >= 0 ? "VAR" : "VALUE", std::move(v)});
+    static const std::string kVar = "VAR", kValue = "VALUE";
+    list.Append(TVarItem{index >= 0 ? kVar : kValue, std::move(v)});
   }
   TVarItem result;
   bool ok = false;

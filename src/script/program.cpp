@@ -81,7 +81,7 @@ Program::Program(std::string compiled) : text_(std::move(compiled)) {
       brackets.pop_back();
     }
   }
-  statementCache_.resize(tokens_.size());
+  statementCache_.resize(2 * tokens_.size());
 }
 
 std::string_view Program::CompiledRange(int first, int last) const {

@@ -100,7 +100,16 @@ class Program {
     int end = 0;
     int error = 0;  // 0, or the error code the scan produced
   };
-  StatementEnd& StatementCache(int first) const { return statementCache_[static_cast<size_t>(first)]; }
+  // The entry for (first, last), or the one to overwrite with it: two per
+  // first token, as a CASE branch is looked for both in the CASE and in
+  // its own list.
+  StatementEnd& StatementCache(int first, int last) const {
+    StatementEnd* pair = &statementCache_[2 * static_cast<size_t>(first)];
+    if (pair[0].last == last) return pair[0];
+    if (pair[1].last == last) return pair[1];
+    std::swap(pair[0], pair[1]);  // the newer entry stays first
+    return pair[0];
+  }
 
   // The parts of [first, last) split at "," tokens outside parentheses
   // (brackets are not counted); a trailing "," adds no empty part. Kept

@@ -43,7 +43,7 @@ std::string Expected(Tok code) { return std::string(TokenText(code)) + " expecte
 }  // namespace
 
 bool TQSInterpreter::FindStatement(const Program& p, int first, int last, int& end) {
-  Program::StatementEnd& cached = p.StatementCache(first);
+  Program::StatementEnd& cached = p.StatementCache(first, last);
   int error = 0;
   if (cached.last == last) {
     end = cached.end;
