@@ -40,11 +40,13 @@ void TVarList::Clear() {
   index_.reset();
   if (arrays_) arrays_->clear();
   arraysBuilt_ = arrays_ != nullptr;  // an empty list has no arrays
+  arrayHeads_ = 0;
   layout_ = 0;
 }
 
 void TVarList::CopyArrays(const TVarList& o) {
   arraysBuilt_ = o.arraysBuilt_;
+  arrayHeads_ = o.arrayHeads_;
   if (!arraysBuilt_) return;
   if (!arrays_) arrays_ = std::make_unique<ArrayCounts>();
   *arrays_ = *o.arrays_;
@@ -57,7 +59,7 @@ int TVarList::IndexOf(std::string_view name) const {
     return -1;
   }
   if (!index_) {
-    index_ = std::make_unique<std::unordered_map<std::string_view, int>>();
+    index_ = std::make_unique<std::unordered_map<std::string_view, int, NameHash>>();
     index_->reserve(items_.size() * 2);
     for (size_t i = 0; i < items_.size(); ++i) index_->emplace(items_[i].Name, static_cast<int>(i));
   }
@@ -101,7 +103,7 @@ void TVarList::Appended() {
   if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
   if (arraysBuilt_) {
     size_t bracket = name.find('[');
-    if (bracket != std::string::npos) ++(*arrays_)[name.substr(0, bracket)];
+    if (bracket != std::string::npos) CountArray(std::string_view(name).substr(0, bracket));
   }
 }
 
@@ -157,9 +159,10 @@ bool TVarList::FindArray(std::string_view name) const {
     else
       arrays_ = std::make_unique<ArrayCounts>();
     arraysBuilt_ = true;
+    arrayHeads_ = 0;
     for (const auto& it : items_) {
       size_t bracket = it.Name.find('[');
-      if (bracket != std::string::npos) ++(*arrays_)[it.Name.substr(0, bracket)];
+      if (bracket != std::string::npos) CountArray(std::string_view(it.Name).substr(0, bracket));
     }
   }
   if (arrays_->empty()) return false;

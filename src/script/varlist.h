@@ -45,6 +45,7 @@ class TVarList {
         index_(std::move(o.index_)),
         arrays_(std::move(o.arrays_)),
         arraysBuilt_(o.arraysBuilt_),
+        arrayHeads_(o.arrayHeads_),
         layout_(o.layout_) {
     o.Clear();
   }
@@ -61,6 +62,7 @@ class TVarList {
     index_.swap(o.index_);
     arrays_.swap(o.arrays_);
     std::swap(arraysBuilt_, o.arraysBuilt_);
+    std::swap(arrayHeads_, o.arrayHeads_);
     std::swap(layout_, o.layout_);
   }
 
@@ -99,7 +101,9 @@ class TVarList {
   // Whether any entry is an element of the array of that name (its name is
   // the name, "[" and an index). Names are not to be changed in place.
   bool HasArray(std::string_view name) const {
-    if (arraysBuilt_ && arrays_->empty()) return false;  // the usual answer, inline
+    // The usual answer, inline: no arrays, or none whose name starts alike.
+    if (arraysBuilt_ && (arrays_->empty() || (!name.empty() && !(arrayHeads_ & HeadBit(name)))))
+      return false;
     return FindArray(name);
   }
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
@@ -125,16 +129,34 @@ class TVarList {
   bool FindArray(std::string_view name) const;
 
   std::vector<TVarItem> items_;
-  mutable std::unique_ptr<std::unordered_map<std::string_view, int>> index_;
+  // FNV-1a: names are short, and this beats the library's hash on them.
   struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    size_t operator()(std::string_view s) const {
+      uint64_t h = 14695981039346656037ull;
+      for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+      return static_cast<size_t>(h);
+    }
   };
+  mutable std::unique_ptr<std::unordered_map<std::string_view, int, NameHash>> index_;
   using ArrayCounts = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
   // Array names with their element counts, built on the first HasArray
   // after a change that may have removed names; the map is kept allocated.
   mutable std::unique_ptr<ArrayCounts> arrays_;
   mutable bool arraysBuilt_ = false;
+  // One bit per first letter (modulo 64) of the array names counted.
+  mutable uint64_t arrayHeads_ = 0;
+  static uint64_t HeadBit(std::string_view name) {
+    return uint64_t{1} << (static_cast<unsigned char>(name[0]) & 63);
+  }
+  void CountArray(std::string_view base) const {
+    auto it = arrays_->find(base);
+    if (it != arrays_->end())
+      ++it->second;
+    else
+      arrays_->emplace(std::string(base), 1);
+    if (!base.empty()) arrayHeads_ |= HeadBit(base);
+  }
   uint64_t layout_ = 0;
 };
 

@@ -113,5 +113,61 @@ TEST(VarList, LongListsKeepInsertionOrderAndLookups) {
   EXPECT_TRUE(l.AddVar({"V1", {}}));
 }
 
+// Values copied, moved and overwritten across kinds keep only their own
+// payload (text never lingers under a number).
+TEST(Variant, CopiesAndOverwritesAcrossKinds) {
+  Variant text = Variant::String("abc");
+  Variant copy = text;
+  Variant moved = std::move(copy);
+  EXPECT_EQ(moved.ToString(), "abc");
+  moved = Variant::Integer(5);
+  EXPECT_TRUE(moved.SameAs(Variant::Integer(5)));
+  EXPECT_EQ(moved.ToString(), "5");
+  moved = text;
+  EXPECT_TRUE(moved.SameAs(Variant::String("abc")));
+  Variant number = Variant::Float(2.5);
+  text = number;
+  EXPECT_TRUE(text.SameAs(Variant::Float(2.5)));
+  text = Variant::String("x");
+  text = std::move(number);
+  EXPECT_TRUE(text.SameAs(Variant::Float(2.5)));
+}
+
+// HasArray answers from a table that follows every change of the list, and
+// Layout changes exactly when a position may come to hold another name.
+TEST(VarList, ArrayNamesAndLayoutFollowChanges) {
+  TVarList l;
+  EXPECT_EQ(l.Layout(), 0u);
+  EXPECT_FALSE(l.HasArray("A"));
+  l.Append({"A[1]", Variant::Integer(1)});
+  l.Append({"Q", Variant::Integer(2)});
+  const uint64_t layout = l.Layout();
+  EXPECT_NE(layout, 0u);
+  EXPECT_TRUE(l.HasArray("A"));
+  for (const char* name : {"B", "a", "AB", "Q", ""}) EXPECT_FALSE(l.HasArray(name)) << name;
+  l.Append({"\x81[2]", Variant::Integer(3)});  // same first-letter bit as "A" (modulo 64)
+  EXPECT_EQ(l.Layout(), layout);                // appending keeps positions
+  EXPECT_TRUE(l.HasArray("\x81"));
+  EXPECT_FALSE(l.HasArray("\x81B"));
+  TVarList copy = l;
+  EXPECT_NE(copy.Layout(), layout);
+  EXPECT_TRUE(copy.HasArray("A"));
+  EXPECT_TRUE(l.Remove("A[1]"));
+  EXPECT_NE(l.Layout(), layout);
+  EXPECT_FALSE(l.HasArray("A"));
+  EXPECT_EQ(l.Item(0).Name, "Q");
+  EXPECT_TRUE(copy.HasArray("A"));
+  l.Swap(copy);
+  EXPECT_TRUE(l.HasArray("A"));
+  EXPECT_FALSE(copy.HasArray("A"));
+  l.Clear();
+  EXPECT_EQ(l.Layout(), 0u);
+  EXPECT_FALSE(l.HasArray("A"));
+  l.Append({"A", Variant::Integer(1)});
+  EXPECT_FALSE(l.HasArray("A"));
+  l.Append({"A[7]", Variant::Integer(1)});
+  EXPECT_TRUE(l.HasArray("A"));
+}
+
 }  // namespace
 }  // namespace qs
