@@ -174,6 +174,7 @@ class TQSInterpreter::Evaluator {
   }
 
   void ApplyBinary(Tok op, Variant& out, Variant& right) {
+    if (ApplyNumericInPlace(op, out, right)) return;
     if (out.IsString()) TranslateKey(out);
     if (right.IsString()) TranslateKey(right);
     try {

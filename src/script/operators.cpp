@@ -210,6 +210,62 @@ Variant ApplyOperator(Tok op, const Variant& l, const Variant& r) {
   }
 }
 
+bool ApplyNumericInPlace(Tok op, Variant& l, const Variant& r) {
+  VKind lk = l.kind(), rk = r.kind();
+  if (lk == VKind::Integer && rk == VKind::Integer) {
+    auto a = static_cast<int32_t>(l.raw_int()), b = static_cast<int32_t>(r.raw_int());
+    int32_t out;
+    switch (op) {
+      case Tok::Plus:
+        if (__builtin_add_overflow(a, b, &out)) break;  // redone in Float below
+        l.SetInteger(out);
+        return true;
+      case Tok::Minus:
+        if (__builtin_sub_overflow(a, b, &out)) break;
+        l.SetInteger(out);
+        return true;
+      case Tok::Star:
+        if (__builtin_mul_overflow(a, b, &out)) break;
+        l.SetInteger(out);
+        return true;
+      case Tok::Slash: break;
+      case Tok::Eq: l.SetBoolean(a == b); return true;
+      case Tok::Ne: l.SetBoolean(a != b); return true;
+      case Tok::Gt: l.SetBoolean(a > b); return true;
+      case Tok::Lt: l.SetBoolean(a < b); return true;
+      case Tok::Ge: l.SetBoolean(a >= b); return true;
+      case Tok::Le: l.SetBoolean(a <= b); return true;
+      default: return false;
+    }
+  } else if ((lk != VKind::Integer && lk != VKind::Float) || (rk != VKind::Integer && rk != VKind::Float)) {
+    return false;
+  }
+  // Float class: Integer and Float operands as doubles.
+  double a = lk == VKind::Float ? l.raw_float() : static_cast<double>(l.raw_int());
+  double b = rk == VKind::Float ? r.raw_float() : static_cast<double>(r.raw_int());
+  double v;
+  int c = a < b ? -1 : (b < a ? 1 : 0);  // as Compare3 orders doubles
+  switch (op) {
+    case Tok::Plus: v = a + b; break;
+    case Tok::Minus: v = a - b; break;
+    case Tok::Star: v = a * b; break;
+    case Tok::Slash:
+      if (b == 0) return false;
+      v = a / b;
+      break;
+    case Tok::Eq: l.SetBoolean(c == 0); return true;
+    case Tok::Ne: l.SetBoolean(c != 0); return true;
+    case Tok::Gt: l.SetBoolean(c > 0); return true;
+    case Tok::Lt: l.SetBoolean(c < 0); return true;
+    case Tok::Ge: l.SetBoolean(c >= 0); return true;
+    case Tok::Le: l.SetBoolean(c <= 0); return true;
+    default: return false;
+  }
+  if (!std::isfinite(v)) return false;
+  l.SetFloat(v);
+  return true;
+}
+
 Variant OpAdd(const Variant& l, const Variant& r) { return Arith(Tok::Plus, l, r); }
 Variant OpSub(const Variant& l, const Variant& r) { return Arith(Tok::Minus, l, r); }
 bool OpEqual(const Variant& l, const Variant& r) { return OpCompare(Tok::Eq, l, r); }

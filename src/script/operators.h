@@ -24,6 +24,12 @@ bool OpEqual(const Variant& left, const Variant& right);
 // The comparison operators ("=", "<>", ">", "<", ">=", "<=").
 bool OpCompare(Tok op, const Variant& left, const Variant& right);
 
+// The infix operator on two Integer or Float operands, written into left in
+// place, when that needs no more than plain arithmetic or a comparison;
+// false (left untouched) for anything else, including every case that
+// ApplyOperator reports as an error.
+bool ApplyNumericInPlace(Tok op, Variant& left, const Variant& right);
+
 // Unary minus in the operand's own kind, and NOT (Byte 1 when the operand
 // equals the Byte 0, else Byte 0).
 Variant OpNegate(const Variant& v);

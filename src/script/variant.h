@@ -95,6 +95,15 @@ class Variant {
     s_.clear();
   }
 
+  // Replace the value in place (no temporary value).
+  void SetInteger(int32_t v) { SetNumber(VKind::Integer, v); }
+  void SetBoolean(bool v) { SetNumber(VKind::Boolean, int64_t{v}); }
+  void SetFloat(double v) {
+    if (!s_.empty()) s_.clear();
+    kind_ = VKind::Float;
+    d_ = v;
+  }
+
   // Raw payloads, valid for the matching kinds.
   int64_t raw_int() const { return i_; }
   double raw_float() const { return d_; }
@@ -122,6 +131,12 @@ class Variant {
   Variant(VKind k, uint16_t v) : kind_(k), i_(v) {}
   Variant(VKind k, uint8_t v) : kind_(k), i_(v) {}
   Variant(VKind k, int8_t v) : kind_(k), i_(v) {}
+
+  void SetNumber(VKind k, int64_t v) {
+    if (!s_.empty()) s_.clear();
+    kind_ = k;
+    i_ = v;
+  }
 
   VKind kind_ = VKind::Empty;
   union {

@@ -75,6 +75,36 @@ TEST(Operators, ClassTableAndArithmetic) {
   }
 }
 
+// The in-place numeric path gives exactly what ApplyOperator gives, and
+// declines whatever ApplyOperator fails on or it does not cover.
+TEST(Operators, NumericInPlaceAgreesWithApplyOperator) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Variant values[] = {Variant::Integer(7), Variant::Integer(-3), Variant::Integer(0),
+                            Variant::Integer(2147483647), Variant::Integer(-2147483647 - 1), Variant::Float(1.5),
+                            Variant::Float(0), Variant::Float(1e308), Variant::Float(nan), Variant::String("2"),
+                            Variant::Byte(2), Variant::Boolean(true)};
+  const Tok ops[] = {Tok::Plus, Tok::Minus, Tok::Star, Tok::Slash, Tok::Eq, Tok::Ne, Tok::Gt, Tok::Lt,
+                     Tok::Ge, Tok::Le, Tok::Caret, Tok::And, Tok::Shl};
+  for (const Variant& l : values) {
+    for (Tok op : ops) {
+      for (const Variant& r : values) {
+        std::string expected;
+        try {
+          expected = Show(ApplyOperator(op, l, r));
+        } catch (const ConversionError&) {
+        }
+        Variant inPlace = l;
+        std::string what = Show(l) + " " + std::string(TokenText(op)) + " " + Show(r);
+        if (ApplyNumericInPlace(op, inPlace, r)) {
+          EXPECT_EQ(Show(inPlace), expected) << what;
+        } else {
+          EXPECT_EQ(Show(inPlace), Show(l)) << what;  // untouched when declined
+        }
+      }
+    }
+  }
+}
+
 TEST(Operators, UnaryOperators) {
   struct Case {
     Variant operand;
