@@ -437,6 +437,13 @@ bool TQSInterpreter::CaseLabelMatches(const Program& p, int first, int last, con
     Error("Error in expression", p, first, last, 1);
     return false;
   }
+  if (low->kind() == VKind::Integer && high->kind() == VKind::Integer && selector.kind() == VKind::Integer) {
+    // The usual label: plain integers, compared without the operator table.
+    int64_t a = low->raw_int(), b = high->raw_int(), n = selector.raw_int();
+    if (a > b) std::swap(a, b);
+    matched = a <= n && n <= b;
+    return true;
+  }
   if (low->IsString() != high->IsString()) {
     Error("Invalid typecast in CASE range", p, first, last, 1);
     return false;
