@@ -82,8 +82,7 @@ void TQSInterpreter::Error(std::string_view message, const Program& p, int first
   SetError(message, p.CompiledRange(first, last), code);
 }
 
-bool TQSInterpreter::Step(const Program& p, int first, int last) {
-  if (budget_ == 0 || ++steps_ <= budget_) return true;
+bool TQSInterpreter::BudgetExhausted(const Program& p, int first, int last) {
   Error("Statement budget exhausted", p, first, last, 1);
   return false;
 }
@@ -107,24 +106,6 @@ bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
   return vars_.SetExisting(TrimUpper(name), value);
 }
 
-NativeFn TQSInterpreter::FunctionAt(const Program& p, int token) const {
-  const Token& t = p.At(token);
-  if (t.nativeGeneration != functionGeneration_) {
-    t.native = FindFunction(p.Text(token));
-    t.nativeGeneration = functionGeneration_;
-  }
-  return t.native;
-}
-
-int TQSInterpreter::ProcAt(const Program& p, int token) const {
-  if (procs_.empty()) return -1;
-  const Token& t = p.At(token);
-  if (t.procGeneration != procGeneration_) {
-    t.proc = FindProc(p.Text(token));
-    t.procGeneration = procGeneration_;
-  }
-  return t.proc;
-}
 
 int TQSInterpreter::FindSlot(const Token& t, std::string_view name) {
   if (t.slot < 0 || t.slot >= vars_.Count() || vars_.Item(t.slot).Name != name) t.slot = vars_.IndexOf(name);

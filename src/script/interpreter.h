@@ -150,8 +150,23 @@ class TQSInterpreter {
   bool CallProcedure(const TProcItem& proc, const Program& p, const ArgList& args, Variant& out);
   // FindFunction, FindProc and the own variable of an identifier token,
   // through the token's caches.
-  NativeFn FunctionAt(const Program& p, int token) const;
-  int ProcAt(const Program& p, int token) const;
+  NativeFn FunctionAt(const Program& p, int token) const {
+    const Token& t = p.At(token);
+    if (t.nativeGeneration != functionGeneration_) {
+      t.native = FindFunction(p.Text(token));
+      t.nativeGeneration = functionGeneration_;
+    }
+    return t.native;
+  }
+  int ProcAt(const Program& p, int token) const {
+    if (procs_.empty()) return -1;
+    const Token& t = p.At(token);
+    if (t.procGeneration != procGeneration_) {
+      t.proc = FindProc(p.Text(token));
+      t.procGeneration = procGeneration_;
+    }
+    return t.proc;
+  }
   Variant* VarAt(const Program& p, int token) {
     int slot = SlotAt(p, token);
     return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
@@ -184,7 +199,10 @@ class TQSInterpreter {
   // the run ends with an error instead of exhausting the stack.
   bool Enter(const Program& p, int first, int last);
   void Leave() { --context_->nesting; }
-  bool Step(const Program& p, int first, int last);
+  bool Step(const Program& p, int first, int last) {
+    return budget_ == 0 || ++steps_ <= budget_ || BudgetExhausted(p, first, last);
+  }
+  bool BudgetExhausted(const Program& p, int first, int last);
   int FindProc(std::string_view name) const;
 
   std::unique_ptr<ScriptContext> ownContext_;

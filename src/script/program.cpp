@@ -127,13 +127,6 @@ const ArgList& Program::Split(int first, int last) const {
   return list;
 }
 
-CompiledExpr& Program::ExprCache(int first) const {
-  if (exprs_.empty()) exprs_.resize(tokens_.size() + 1);
-  std::unique_ptr<CompiledExpr>& slot = exprs_[static_cast<size_t>(first)];
-  if (!slot) slot = std::make_unique<CompiledExpr>();
-  return *slot;
-}
-
 std::string Program::Readable(int first, int last) const {
   std::string s;
   for (int i = first; i < last && i < Size(); ++i) {

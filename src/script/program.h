@@ -118,7 +118,12 @@ class Program {
 
   // The compiled form of the expression [first, last), kept per first token
   // (last tells which range it was built for; see CompiledExpr).
-  CompiledExpr& ExprCache(int first) const;
+  CompiledExpr& ExprCache(int first) const {
+    if (exprs_.empty()) exprs_.resize(tokens_.size() + 1);
+    std::unique_ptr<CompiledExpr>& slot = exprs_[static_cast<size_t>(first)];
+    if (!slot) slot = std::make_unique<CompiledExpr>();
+    return *slot;
+  }
 
  private:
   std::string text_;
