@@ -108,7 +108,7 @@ bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
 
 
 int TQSInterpreter::FindSlot(const Token& t, std::string_view name) {
-  if (t.slot < 0 || t.slot >= vars_.Count() || vars_.Item(t.slot).Name != name) t.slot = vars_.IndexOf(name);
+  if (t.slot < 0 || t.slot >= vars_.Count() || !SameName(vars_.Item(t.slot).Name, name)) t.slot = vars_.IndexOf(name);
   t.slotLayout = vars_.Layout();
   t.slotCount = vars_.Count();
   return t.slot;

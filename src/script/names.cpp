@@ -32,7 +32,7 @@ bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& e
     name.remove_prefix(1);
   }
   if (!name.empty() && name.front() == '@') {
-    size_t dot = name.find('.');
+    size_t dot = FindChar(name, '.');
     if (dot != std::string_view::npos) {
       uint32_t handle = 0;
       std::string_view digits = name.substr(1, dot - 1);
@@ -49,7 +49,7 @@ bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& e
     }
   }
   size_t dot;
-  while ((dot = name.find('.')) != std::string_view::npos) {
+  while ((dot = FindChar(name, '.')) != std::string_view::npos) {
     std::string_view part = name.substr(0, dot);
     name.remove_prefix(dot + 1);
     if (element == 0 || part.empty()) return false;
@@ -116,7 +116,7 @@ TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, 
     return StoreResult::Attribute;
   if (!IsValidVarName(name)) return StoreResult::Refused;
   vars_.Append(TVarItem{std::string(name), value});  // absent: looked up above
-  if (name.find('.') != std::string_view::npos) LogName(AddVarLine, name);
+  if (FindChar(name, '.') != std::string_view::npos) LogName(AddVarLine, name);
   return StoreResult::Added;
 }
 

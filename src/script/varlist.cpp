@@ -1,19 +1,6 @@
 #include "script/varlist.h"
 
-#include <cstring>
-
 namespace qs {
-
-namespace {
-
-// Most names differ in length or first letter; those never reach memcmp.
-bool SameName(const std::string& a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  if (b.empty()) return true;
-  return a[0] == b[0] && (b.size() == 1 || std::memcmp(a.data() + 1, b.data() + 1, b.size() - 1) == 0);
-}
-
-}  // namespace
 
 bool IsIdentChar(unsigned char c) {
   return c == '.' || (c >= '0' && c <= '9') || c == '@' || (c >= 'A' && c <= 'Z') || c == '_' ||
@@ -42,6 +29,16 @@ void TVarList::Clear() {
   arraysBuilt_ = arrays_ != nullptr;  // an empty list has no arrays
   arrayHeads_ = 0;
   layout_ = 0;
+}
+
+void TVarList::CopyItems(const TVarList& o) {
+  items_.resize(o.items_.size());
+  for (size_t i = 0; i < items_.size(); ++i) {
+    TVarItem& to = items_[i];
+    const TVarItem& from = o.items_[i];
+    if (!SameName(to.Name, from.Name)) to.Name = from.Name;
+    to.Value = from.Value;
+  }
 }
 
 void TVarList::CopyArrays(const TVarList& o) {
@@ -102,7 +99,7 @@ void TVarList::Appended() {
   const std::string& name = items_.back().Name;
   if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
   if (arraysBuilt_) {
-    size_t bracket = name.find('[');
+    size_t bracket = FindChar(name, '[');
     if (bracket != std::string::npos) CountArray(std::string_view(name).substr(0, bracket));
   }
 }
@@ -161,7 +158,7 @@ bool TVarList::FindArray(std::string_view name) const {
     arraysBuilt_ = true;
     arrayHeads_ = 0;
     for (const auto& it : items_) {
-      size_t bracket = it.Name.find('[');
+      size_t bracket = FindChar(it.Name, '[');
       if (bracket != std::string::npos) CountArray(std::string_view(it.Name).substr(0, bracket));
     }
   }

@@ -27,13 +27,28 @@ bool IsIdentChar(unsigned char c);
 // characters, optionally "[" followed only by digits, "-", "," and one final "]".
 bool IsValidVarName(std::string_view name);
 
+// Byte-for-byte name equality and character search written out: names are
+// short, and these run on every lookup, where a library call costs more than
+// the comparison.
+inline bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+inline size_t FindChar(std::string_view s, char c) {
+  for (size_t i = 0; i < s.size(); ++i)
+    if (s[i] == c) return i;
+  return std::string_view::npos;
+}
+
 class TVarList {
  public:
   TVarList() = default;
   TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) { CopyArrays(o); }
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
-      items_ = o.items_;  // reuses this list's storage
+      CopyItems(o);
       index_.reset();
       CopyArrays(o);
       layout_ = items_.empty() ? 0 : NewLayout();
@@ -126,6 +141,9 @@ class TVarList {
   }
   void Appended();
   void CopyArrays(const TVarList& o);
+  // Copies the entries into this list's storage, leaving names that are
+  // already equal in place (a list copied again and again mostly is).
+  void CopyItems(const TVarList& o);
   bool FindArray(std::string_view name) const;
 
   std::vector<TVarItem> items_;
