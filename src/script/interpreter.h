@@ -219,6 +219,7 @@ class TQSInterpreter {
   std::string lastSource_;
   std::shared_ptr<const Program> lastCompiled_;
   std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> programs_;
+  std::shared_ptr<const Program> lastProgram_;  // the last one ProgramFor returned
   int compileCount_ = 0;
   int errorCode_ = 0;
   std::string errorMessage_;

@@ -22,12 +22,15 @@ std::string Spaced(const Program& p, int first, int last) {
 }  // namespace
 
 std::shared_ptr<const Program> TQSInterpreter::ProgramFor(std::string_view compiled) {
+  // A pass runs the same event text for element after element: comparing
+  // with the last one is cheaper than hashing the text.
+  if (lastProgram_ && lastProgram_->Compiled() == compiled) return lastProgram_;
   auto it = programs_.find(compiled);
-  if (it != programs_.end()) return it->second;
+  if (it != programs_.end()) return lastProgram_ = it->second;
   if (programs_.size() >= kMaxCachedPrograms) programs_.clear();
   auto p = std::make_shared<const Program>(std::string(compiled));
   programs_.emplace(std::string(compiled), p);
-  return p;
+  return lastProgram_ = p;
 }
 
 std::shared_ptr<const Program> TQSInterpreter::CompileCached(std::string_view source) {
