@@ -303,7 +303,7 @@ class TQSInterpreter::Evaluator {
     }
     if (!in_.Enter(p_, first_, last_)) return;
     bool ok;
-    std::string fallback;
+    const char* fallback;  // the message prefix when the call fails without one
     if (proc >= 0) {
       // Held here: "Exec" may empty the table while the procedure runs.
       std::shared_ptr<const TProcItem> item = in_.procs_[static_cast<size_t>(proc)];
@@ -318,7 +318,7 @@ class TQSInterpreter::Evaluator {
       return;
     }
     in_.Leave();
-    if (!ok && !Failed()) Fail(fallback + std::string(name), 7);
+    if (!ok && !Failed()) Fail(std::string(fallback) + std::string(name), 7);
   }
 
   void ReadVariable(int token, std::string_view name, Variant& out) {
