@@ -1,12 +1,17 @@
 // Calls from expressions: native functions with VAR/VALUE arguments and
 // copy-back, and script procedures and functions, which run in the caller's
 // variable list and undo every variable change when they return.
+#include <deque>
 #include <exception>
 #include <string>
 
 #include "script/interpreter.h"
 
 namespace qs {
+
+namespace {
+constexpr size_t kKeptSavedLists = 16;
+}  // namespace
 
 int TQSInterpreter::ArgSlot(const Program& p, const ArgList& args, size_t i) {
   if (!args.isName[i]) return -1;
@@ -83,11 +88,15 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
   TVarList& saved = savedLists_[depth];
   saved = vars_;
   vars_.Swap(saved);
+  // Lists kept for deep recursion are let go when the outermost call ends.
   struct Level {
     int& depth;
-    explicit Level(int& d) : depth(d) { ++depth; }
-    ~Level() { --depth; }
-  } level(procDepth_);
+    std::deque<TVarList>& lists;
+    Level(int& d, std::deque<TVarList>& l) : depth(d), lists(l) { ++depth; }
+    ~Level() {
+      if (--depth == 0 && lists.size() > kKeptSavedLists) lists.resize(kKeptSavedLists);
+    }
+  } level(procDepth_, savedLists_);
   bool ok = true;
   for (size_t i = 0; i < args.size() && ok; ++i) {
     Variant v;
