@@ -1,7 +1,6 @@
 #include "image_fixtures.h"
 
 #include <SDL.h>
-#include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
@@ -58,33 +57,6 @@ std::string EncodePng(const std::vector<uint32_t>& pixels, int w, int h, int col
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  return out;
-}
-
-std::string EncodeJpeg(const std::vector<uint32_t>& pixels, int w, int h) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 4;
-  c.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(reinterpret_cast<const unsigned char*>(
-        pixels.data() + static_cast<size_t>(c.next_scanline) * w));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
   return out;
 }
 

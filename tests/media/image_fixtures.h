@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "media/bitmap.h"
+#include "support/jpeg_writer.h"
 
 namespace qs::test {
 
 // Pixels in the engine's layout; alpha is written only where the format has it.
 std::string EncodePng(const std::vector<uint32_t>& pixels, int w, int h, int colourType,
                       bool withTrns = false);
-std::string EncodeJpeg(const std::vector<uint32_t>& pixels, int w, int h);
 // 24-bit, or 32-bit with an alpha mask.
 std::string EncodeBmp(const std::vector<uint32_t>& pixels, int w, int h, int bits);
 // 8-bit with a palette; indices per pixel.

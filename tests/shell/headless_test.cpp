@@ -10,7 +10,7 @@
 
 #include "media/bitmap.h"
 #include "media/decoders.h"
-#include <jpeglib.h>
+#include "support/jpeg_writer.h"
 #include "support/temp_dir.h"
 #include "shell/headless_fixture.h"
 
@@ -56,35 +56,6 @@ std::string Shape(int key, const std::string& props) {
          "          Key: " + std::to_string(key) + "\n" + props +
          "          exMouseDown: |\n"
          "            CLICKED := CLICKED + 1;\n";
-}
-
-// A JPEG of RGBA pixels, full chroma resolution so colours keep their edges.
-std::string Jpeg(const std::vector<uint32_t>& pixels, int w, int h) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr err{};
-  c.err = jpeg_std_error(&err);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = static_cast<JDIMENSION>(w);
-  c.image_height = static_cast<JDIMENSION>(h);
-  c.input_components = 4;
-  c.in_color_space = JCS_EXT_RGBA;
-  jpeg_set_defaults(&c);
-  jpeg_set_quality(&c, 100, TRUE);
-  c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 1;
-  jpeg_start_compress(&c, TRUE);
-  while (c.next_scanline < c.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(
-        reinterpret_cast<const unsigned char*>(pixels.data() + static_cast<size_t>(c.next_scanline) * w));
-    jpeg_write_scanlines(&c, &row, 1);
-  }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  std::string out(reinterpret_cast<char*>(buffer), size);
-  std::free(buffer);
-  return out;
 }
 
 // Colours equal within a few steps per channel (lossy images).
@@ -167,7 +138,7 @@ TEST_F(Headless, SplashImagesFadeInStretchedOverTheirTopLeftColour) {
   std::vector<uint32_t> splash(256, PackRgba(255, 0, 0, 255));
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 8; ++x) splash[static_cast<size_t>(y) * 16 + x] = PackRgba(0, 0, 255, 255);
-  dir_.Write("fsdata/splash2.jpg", Jpeg(splash, 16, 16));
+  dir_.Write("fsdata/splash2.jpg", test::EncodeJpeg(splash, 16, 16, true));
   ASSERT_EQ(Play(Game(""), "", "--screenshot 1:a.png --screenshot 40:b.png --dump 202:a.json --dump 203:b.json"), 0);
   TBitmap first = Screenshot("a.png"), held = Screenshot("b.png");
   ASSERT_FALSE(first.Empty());
