@@ -1,12 +1,13 @@
 #include "platform/game_fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include "platform/cp1251.h"
@@ -100,15 +101,62 @@ bool GameFileExists(const stdfs::path& base, std::string_view name) {
   return p && stdfs::is_regular_file(*p, ec);
 }
 
+namespace {
+
+// Far beyond any file of a game; larger files are refused rather than
+// allowed to exhaust memory.
+constexpr size_t kMaxFileBytes = size_t{1} << 30;
+
+}  // namespace
+
+FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error) {
+  // Non-blocking, so that a FIFO in the game folder cannot hang the open.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  error = errno;
+  if (fd < 0) return error == ENOENT || error == ENOTDIR ? FileRead::Missing : FileRead::Unreadable;
+  struct stat st {};
+  FileRead result = FileRead::Read;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    result = FileRead::Unreadable;
+  } else if (!S_ISREG(st.st_mode)) {
+    result = FileRead::Missing;
+  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+    error = EFBIG;
+    result = FileRead::Unreadable;
+  } else {
+    // The size is a hint: a file that changes meanwhile is read to its end.
+    out.resize(static_cast<size_t>(st.st_size) + 1);
+    size_t got = 0;
+    for (;;) {
+      if (got == out.size()) {
+        if (got > kMaxFileBytes) {
+          error = EFBIG;
+          result = FileRead::Unreadable;
+          break;
+        }
+        out.resize(out.size() * 2);
+      }
+      const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error = errno;
+        result = FileRead::Unreadable;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    out.resize(result == FileRead::Read ? got : 0);
+  }
+  ::close(fd);
+  return result;
+}
+
 std::optional<std::string> ReadWholeFile(const stdfs::path& path) {
-  std::error_code ec;
-  if (!stdfs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
   std::string data;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) data.append(buf, static_cast<size_t>(in.gcount()));
-  if (in.bad()) return std::nullopt;
+  int error = 0;
+  if (ReadRegularFile(path, data, error) != FileRead::Read) return std::nullopt;
   return data;
 }
 

@@ -23,6 +23,17 @@ std::optional<std::filesystem::path> GamePathForWriting(const std::filesystem::p
 
 bool GameFileExists(const std::filesystem::path& base, std::string_view name);
 
+// What reading a file found: no regular file there, its bytes, or a file
+// that exists but cannot be read.
+enum class FileRead { Missing, Read, Unreadable };
+
+// Reads the whole regular file straight into out, sized once from the file
+// (images run to megabytes; growing a buffer chunk by chunk copies them
+// again and again). Files over 1 GiB are refused as unreadable rather than
+// allowed to exhaust memory; a FIFO never blocks the open. error holds the
+// errno of an unreadable file.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::string& out, int& error);
+
 // The whole content of a regular file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
