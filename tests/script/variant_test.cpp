@@ -148,7 +148,7 @@ TEST(VarList, ArrayNamesAndLayoutFollowChanges) {
   l.Append({"\x81[2]", Variant::Integer(3)});  // same first-letter bit as "A" (modulo 64)
   EXPECT_EQ(l.Layout(), layout);                // appending keeps positions
   EXPECT_TRUE(l.HasArray("\x81"));
-  EXPECT_FALSE(l.HasArray("\x81B"));
+  EXPECT_FALSE(l.HasArray("\x81" "B"));
   TVarList copy = l;
   EXPECT_NE(copy.Layout(), layout);
   EXPECT_TRUE(copy.HasArray("A"));
