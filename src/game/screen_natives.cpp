@@ -40,6 +40,10 @@ ScreenArgs ElementArgs(TQSInterpreter& in, const TVarList& args) {
   return out;
 }
 
+}  // namespace
+
+namespace natives {
+
 bool SetScreen(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (ScreenControl* c = ControlOf(in)) {
     ScreenArgs a = ElementArgs(in, args);
@@ -66,13 +70,6 @@ bool FastSetScreen(TQSInterpreter& in, TVarList& args, TVarItem&) {
   return true;
 }
 
-}  // namespace
-
-void RegisterScreenNatives(TQSInterpreter& in) {
-  in.SetFunction("SetScreen", SetScreen);
-  in.SetFunction("LoadIm", LoadIm);
-  in.SetFunction("EndLoadIm", EndLoadIm);
-  in.SetFunction("FastSetScreen", FastSetScreen);
-}
+}  // namespace natives
 
 }  // namespace qs

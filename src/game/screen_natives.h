@@ -3,10 +3,13 @@
 // do nothing without one.
 #pragma once
 
-namespace qs {
+#include "script/native.h"
 
-class TQSInterpreter;
+namespace qs::natives {
 
-void RegisterScreenNatives(TQSInterpreter& in);
+bool SetScreen(TQSInterpreter& in, TVarList& args, TVarItem& result);
+bool LoadIm(TQSInterpreter& in, TVarList& args, TVarItem& result);
+bool EndLoadIm(TQSInterpreter& in, TVarList& args, TVarItem& result);
+bool FastSetScreen(TQSInterpreter& in, TVarList& args, TVarItem& result);
 
-}  // namespace qs
+}  // namespace qs::natives

@@ -28,6 +28,10 @@ namespace {
 
 const TQSDB* RootOf(InterpreterPool& pool) { return dynamic_cast<const TQSDB*>(pool.Resolve(pool.Root())); }
 
+}  // namespace
+
+namespace natives {
+
 bool PlaySnd(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (args.Count() != 1) return false;
   const std::string name = args.Item(0).Value.ToString();
@@ -56,12 +60,6 @@ bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   return true;
 }
 
-}  // namespace
-
-void RegisterSoundNatives(TQSInterpreter& in) {
-  in.SetFunction("PlaySnd", PlaySnd);
-  in.SetFunction("PlayMuz", PlayMuz);
-  in.SetFunction("StopMuz", StopMuz);
-}
+}  // namespace natives
 
 }  // namespace qs

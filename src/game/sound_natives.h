@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "script/native.h"
+
 namespace qs {
 
 struct EngineState;
@@ -20,6 +22,12 @@ TQSSound* EngineSound(EngineState& state);
 // Plays the sound-table entry name as an effect.
 void PlayTableSound(EngineState& state, const TQSDB* root, std::string_view name);
 
-void RegisterSoundNatives(TQSInterpreter& in);
-
 }  // namespace qs
+
+namespace qs::natives {
+
+bool PlaySnd(TQSInterpreter& in, TVarList& args, TVarItem& result);
+bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem& result);
+bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem& result);
+
+}  // namespace qs::natives

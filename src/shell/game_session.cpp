@@ -6,7 +6,7 @@
 
 #include "elements/shape.h"
 #include "game/qsdb.h"
-#include "game/screen_natives.h"
+#include "game/engine_natives.h"
 #include "game/sound_natives.h"
 #include "media/decoders.h"
 #include "platform/cp1251.h"
@@ -21,8 +21,7 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 constexpr uint32_t kPlainBlend = 1284;
-constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterScreenNatives, RegisterRandomNative,
-                                               RegisterSoundNatives};
+constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterEngineNatives};
 // One process tick of sound: 44100 / 30 frames.
 constexpr int kMixFramesPerTick = TSoundDevice::kRate / 30;
 

@@ -1,5 +1,5 @@
 // The switch natives hand their element arguments to the screen control.
-#include "game/screen_natives.h"
+#include "game/engine_natives.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ struct Recorder final : ScreenControl {
   }
 };
 
-constexpr NativeRegistrar kNatives[] = {RegisterGeneralNatives, RegisterScreenNatives};
+constexpr NativeRegistrar kNatives[] = {RegisterGeneralNatives, RegisterEngineNatives};
 
 TEST(ScreenNatives, PassElementArgumentsToTheScreenControl) {
   EngineState state;

@@ -1,5 +1,6 @@
 // The sound natives: argument rules, and names mapped through the root's
 // sound table before they reach the sound.
+#include "game/engine_natives.h"
 #include "game/sound_natives.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@
 namespace qs {
 namespace {
 
-constexpr NativeRegistrar kNatives[] = {RegisterGeneralNatives, RegisterSoundNatives};
+constexpr NativeRegistrar kNatives[] = {RegisterGeneralNatives, RegisterEngineNatives};
 
 class SoundNatives : public ::testing::Test {
  protected:
