@@ -63,6 +63,10 @@ class TQSDB : public TQSElement {
   const std::filesystem::path& StateFilePath() const { return stateFilePath_; }
   SpritePool& Sprites() { return *sprites_; }
 
+  // Hands MaxMem and AlwaysLoadIm to the engine's image cache; the setters
+  // do so as well once there is one.
+  void ApplyImageSettings();
+
   // --- saved state
   // Writes every element's changes since loading over the state file, as one
   // whole: a crash midway leaves the previous state.

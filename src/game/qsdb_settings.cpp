@@ -7,6 +7,7 @@
 #include "game/qsdb.h"
 #include "game/settings.h"
 #include "game/user_data.h"
+#include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "platform/cp1251.h"
@@ -68,6 +69,8 @@ void TQSDB::WriteProp(int index, const Variant& v) {
     case PropId::IniFile: OpenSettings(text); break;
     case PropId::SoundFile: OpenSoundTable(text); break;
     case PropId::SaveErr: UpdateErrorLog(); break;
+    case PropId::MaxMem:
+    case PropId::AlwaysLoadIm: ApplyImageSettings(); break;
     default: break;
   }
 }
@@ -113,6 +116,13 @@ void TQSDB::OpenSettings(std::string_view name) {
   if (st.display) {
     st.display->ShowSystemCursor(st.systemCursor);
     st.display->ApplyDisplayMode(st.fullScreen);
+  }
+}
+
+void TQSDB::ApplyImageSettings() {
+  if (TQSImageCache* cache = Engine().imageCache) {
+    cache->SetMaxMem(MaxMem());
+    cache->SetAlwaysLoad(AlwaysLoadIm());
   }
 }
 
