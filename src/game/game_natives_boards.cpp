@@ -50,8 +50,8 @@ void SlideTile(TQSInterpreter& in, const TVarList& args, std::string_view colsPa
   tile->SetPosY(hole->PosY());
   hole->SetPosX(tx);
   hole->SetPosY(ty);
-  game::SetInt(*tile, "N", holeCell);
-  game::SetInt(*hole, "N", tileCell);
+  tile->Vars().Put(TVarItem{"N", Variant::Integer(holeCell)});
+  hole->Vars().Put(TVarItem{"N", Variant::Integer(tileCell)});
 }
 
 // The piece follows the mouse while the button is held on it.

@@ -80,7 +80,7 @@ int TurnTile(TQSImage& tile, std::string_view countName) {
     if (dynamic_cast<TQSImage*>(c) && c->Tag() == "1") ++rightCount;
   const int needed = game::Int(tile, countName);
   if (needed > 0 && rightCount >= needed) {
-    game::SetInt(*board, "END", 1);
+    board->Vars().Put(TVarItem{"END", Variant::Integer(1)});
     for (TQSElement* c : board->Children())
       if (dynamic_cast<TQSImage*>(c)) game::SetInt(*c, "HXTRANS", 255);
   }
@@ -102,8 +102,8 @@ void PickPair(TQSInterpreter& in, TQSElement& e, std::string_view sound) {
   TQSElement* b = game::Ref(e, "OB2");
   if (!a || !b) return;
   if (a != b && game::Int(*a, "PARPOS") == game::Int(*b, "PARPOS")) {
-    game::SetInt(*a, "F", 1);
-    game::SetInt(*b, "F", 1);
+    a->Vars().Put(TVarItem{"F", Variant::Integer(1)});
+    b->Vars().Put(TVarItem{"F", Variant::Integer(1)});
     const int found = game::Int(e, ".II") + 1;
     game::SetInt(e, ".II", found);
     ShowCount(e, std::to_string(found) + "/" + std::to_string(game::Int(e, ".IL")));
@@ -142,7 +142,7 @@ QS_NATIVE(BrindleLev7Log) {
 QS_NATIVE(BrindleLev15Log) {
   TQSElement* e = Arg(in, args);
   if (!e || game::Flag(*e, kWon)) return true;
-  if (CarryStep(*e)) game::SetInt(*e, "S1", 1);
+  if (CarryStep(*e)) e->Vars().Put(TVarItem{"S1", Variant::Integer(1)});
   return true;
 }
 
@@ -256,7 +256,7 @@ QS_NATIVE(JuniperGIListUpdate) {
   if (game::Flag(*e, ".L.L")) {
     const std::string id = game::Text(*e, ".L.ID");
     for (TQSElement* c : list->Children())
-      if (c->Id() == id) game::SetInt(*c, "L", 1);
+      if (c->Id() == id) c->Vars().Put(TVarItem{"L", Variant::Integer(1)});
     game::SetInt(*e, ".L.L", 0);
     if (TQSElement* imlist = game::Walk(*e, ".IMLIST")) imlist->ToFront();
   }
