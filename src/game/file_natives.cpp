@@ -12,6 +12,7 @@
 #include "platform/game_fs.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace qs {
 namespace stdfs = std::filesystem;
@@ -19,24 +20,6 @@ namespace stdfs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUnicodeMark = "#$#$";
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // One character of UTF-8 at pos (advanced past it); a broken sequence is
 // one U+FFFD per byte.
