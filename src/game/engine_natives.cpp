@@ -1,5 +1,6 @@
 #include "game/engine_natives.h"
 
+#include "game/filter_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
 #include "script/interpreter.h"
@@ -17,6 +18,8 @@ struct EngineNative {
 // One row per native in table order; each kind of native keeps its
 // functions beside the operations they forward to.
 constexpr EngineNative kEngine[] = {
+    {"AddFilter", natives::AddFilter},
+    {"SetDXY", natives::SetDXY},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
     {"Random", natives::Random},

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -20,6 +21,7 @@ class TGfxTextures;
 class TQSImageCache;
 class TQSElement;
 class TQSSound;
+struct ShapeEffWork;
 
 // Switching the current screen, implemented by the game; the script natives
 // "SetScreen", "LoadIm", "EndLoadIm" and "FastSetScreen" reach it here.
@@ -101,6 +103,8 @@ struct EngineState {
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;
+  // The pixel buffers every shape effect filters in, made by the first.
+  std::shared_ptr<ShapeEffWork> shapeEffWork;
 };
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "elements/shape.h"
+#include "elements/shape_eff.h"
 #include "game/qsdb.h"
 #include "game/engine_natives.h"
 #include "game/sound_natives.h"
