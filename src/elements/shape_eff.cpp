@@ -134,8 +134,9 @@ void TQSShapeEff::Render(int layer, uint32_t colour, double offsetX, double offs
   if (!LayerInRange(layer) || layer != Order()) return;
   TGfxCanvas* canvas = Canvas();
   TRenderTarget* result = MaskTarget() ? Result() : nullptr;
-  const TGfxSurface* texture = result ? result : Target();
-  if (!canvas || !texture) return;
+  TRenderTarget* texture = result ? result : Target();
+  // A texture of another size is left from before a size no target can have.
+  if (!canvas || !texture || texture->Width() != GetSizeX() || texture->Height() != GetSizeY()) return;
   const double s = Scale(), w = GetSizeX() * s, h = GetSizeY() * s;
   const double cx = offsetX + PosX() + BoxX() + w / 2, cy = offsetY + PosY() + BoxY() + h / 2;
   TQuad quad;
