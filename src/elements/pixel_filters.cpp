@@ -16,6 +16,14 @@ constexpr uint32_t kColour = 0x00FFFFFFu;
 // Offsets and block sizes beyond this say no more than the image size does.
 constexpr int64_t kLimit = int64_t{1} << 30;
 
+// The loops that vectorise get a second, wider build where the processor
+// has it, chosen once at start.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QS_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define QS_WIDE_VECTORS
+#endif
+
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
 // To the nearest integer (halves to even), within +-limit.
@@ -35,7 +43,7 @@ uint32_t Merge(uint32_t keep, uint32_t colour) { return (keep & kAlpha) | (colou
 using Table = std::array<uint8_t, 256>;
 
 // Each pixel's colour through one table per channel.
-void ApplyTables(std::span<uint32_t> p, const Table& r, const Table& g, const Table& b) {
+QS_WIDE_VECTORS void ApplyTables(std::span<uint32_t> p, const Table& r, const Table& g, const Table& b) {
   std::array<uint32_t, 256> tr, tg, tb;
   for (int i = 0; i < 256; ++i) {
     tr[i] = r[i];
@@ -79,52 +87,66 @@ Table GammaTable(double gamma) {
   return t;
 }
 
-void Grayscale(std::span<uint32_t> p) {
-  // L(i) = round(i * 85 / 255) = (i + 1) div 3, written so that it vectorises.
+QS_WIDE_VECTORS void Grayscale(std::span<uint32_t> p) {
+  // L(i) = round(i * 85 / 255) = (i + 1) div 3 = ((i + 1) * 171) >> 9. Red
+  // and blue go side by side in one word (each product stays below 2^16);
+  // the multiplication is written as shifts, which vectorise everywhere.
+  auto times171 = [](uint32_t x) { return x + (x << 1) + (x << 3) + (x << 5) + (x << 7); };
   for (uint32_t& v : p) {
-    const uint32_t r = v & 0xFF, g = (v >> 8) & 0xFF, b = (v >> 16) & 0xFF;
-    const uint32_t grey = (((r + 1) * 21846) >> 16) + (((g + 1) * 21846) >> 16) + (((b + 1) * 21846) >> 16);
+    const uint32_t rb = (times171((v & 0x00FF00FFu) + 0x00010001u) >> 9) & 0x007F007Fu;
+    const uint32_t g = times171(((v >> 8) & 0xFF) + 1) >> 9;
+    const uint32_t grey = (rb & 0xFF) + (rb >> 16) + g;
     v = (v & kAlpha) | grey | (grey << 8) | (grey << 16);
   }
 }
 
-// A well-mixed 32-bit value per pixel index, so the loop carries nothing
-// from one pixel to the next.
-uint32_t Hash(uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7FEB352Du;
-  x ^= x >> 15;
-  x *= 0x846CA68Bu;
-  x ^= x >> 16;
-  return x;
+// Noise comes from a fixed table of random bytes read at offsets the seed
+// picks, a chunk of pixels at a time; the table holds one chunk more than
+// its period so that a chunk never wraps.
+constexpr size_t kNoisePeriod = size_t{1} << 20;
+constexpr size_t kNoiseChunk = 4096;
+
+const uint8_t* NoiseTable() {
+  static const std::vector<uint8_t> table = [] {
+    std::vector<uint8_t> t(kNoisePeriod + kNoiseChunk);
+    uint64_t s = 0x9E3779B97F4A7C15ull;
+    for (size_t i = 0; i < kNoisePeriod; ++i) {
+      uint64_t z = (s += 0x9E3779B97F4A7C15ull);
+      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+      t[i] = static_cast<uint8_t>((z ^ (z >> 31)) >> 56);
+    }
+    std::copy_n(t.begin(), kNoiseChunk, t.begin() + kNoisePeriod);
+    return t;
+  }();
+  return table.data();
 }
 
-void AddNoise(std::span<uint32_t> p, double amount, bool mono, uint64_t seed) {
+// One random value 0..a-1 (a byte of the table scaled) minus a div 2 added
+// to a channel, clamped.
+inline uint32_t Noisy(uint32_t channel, uint32_t random, int a, int half) {
+  const int v = static_cast<int>(channel) + static_cast<int>((random * static_cast<uint32_t>(a)) >> 8) - half;
+  return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+QS_WIDE_VECTORS void AddNoise(std::span<uint32_t> p, double amount, bool mono, uint64_t seed) {
   const int a = static_cast<int>(RoundTo(amount, 255));
   if (a <= 0) return;
   const int half = a / 2;
-  const uint32_t key = static_cast<uint32_t>(seed) ^ static_cast<uint32_t>(seed >> 32);
-  const size_t n = p.size();
-  if (mono) {
-    for (size_t i = 0; i < n; ++i) {
-      const uint32_t v = p[i];
-      const int d = static_cast<int>(((Hash(static_cast<uint32_t>(i) ^ key) >> 16) * static_cast<uint32_t>(a)) >> 16) - half;
-      const int r = Byte(static_cast<int>(v & 0xFF) + d), g = Byte(static_cast<int>((v >> 8) & 0xFF) + d),
-                b = Byte(static_cast<int>((v >> 16) & 0xFF) + d);
-      p[i] = (v & kAlpha) | static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
+  const uint8_t* table = NoiseTable();
+  // Three independent streams; mono uses the first for every channel.
+  const size_t start[3] = {seed % kNoisePeriod, (seed >> 20) % kNoisePeriod, (seed >> 40) % kNoisePeriod};
+  for (size_t c0 = 0; c0 < p.size(); c0 += kNoiseChunk) {
+    const size_t len = std::min(kNoiseChunk, p.size() - c0);
+    uint32_t* px = p.data() + c0;
+    const uint8_t* tr = table + (start[0] + c0) % kNoisePeriod;
+    const uint8_t* tg = mono ? tr : table + (start[1] + c0) % kNoisePeriod;
+    const uint8_t* tb = mono ? tr : table + (start[2] + c0) % kNoisePeriod;
+    for (size_t i = 0; i < len; ++i) {
+      const uint32_t v = px[i];
+      px[i] = (v & kAlpha) | Noisy(v & 0xFF, tr[i], a, half) | Noisy((v >> 8) & 0xFF, tg[i], a, half) << 8 |
+              Noisy((v >> 16) & 0xFF, tb[i], a, half) << 16;
     }
-    return;
-  }
-  for (size_t i = 0; i < n; ++i) {
-    const uint32_t v = p[i];
-    // Three 10-bit draws from one hash, each scaled onto 0..a-1.
-    const uint32_t h = Hash(static_cast<uint32_t>(i) ^ key);
-    const int dr = static_cast<int>(((h & 0x3FF) * static_cast<uint32_t>(a)) >> 10) - half;
-    const int dg = static_cast<int>((((h >> 10) & 0x3FF) * static_cast<uint32_t>(a)) >> 10) - half;
-    const int db = static_cast<int>((((h >> 20) & 0x3FF) * static_cast<uint32_t>(a)) >> 10) - half;
-    const int r = Byte(static_cast<int>(v & 0xFF) + dr), g = Byte(static_cast<int>((v >> 8) & 0xFF) + dg),
-              b = Byte(static_cast<int>((v >> 16) & 0xFF) + db);
-    p[i] = (v & kAlpha) | static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
   }
 }
 
@@ -154,6 +176,50 @@ bool FilterWork::Prepare(int width, int height) {
   return true;
 }
 
+namespace {
+
+// p[i] takes the colour of from[i], keeping its alpha.
+QS_WIDE_VECTORS void MergeColours(uint32_t* p, const uint32_t* from, size_t n) {
+  for (size_t i = 0; i < n; ++i) p[i] = Merge(p[i], from[i]);
+}
+
+QS_WIDE_VECTORS void Gather(uint32_t* out, const uint32_t* from, const uint32_t* map, size_t n) {
+  for (size_t i = 0; i < n; ++i) out[i] = from[map[i]];
+}
+
+// One row of the 5-tap family, byte by byte in 16-bit arithmetic, which
+// vectorises; the alpha bytes come out as nonsense, but only colours are
+// taken from the bitmap.
+template <int Wc, int Wk>
+[[gnu::always_inline]] inline void FiveTapBytes(const uint8_t* __restrict up, const uint8_t* __restrict down,
+                                                const uint8_t* __restrict centre, uint8_t* __restrict out,
+                                                int off, int k0, int k1) {
+  constexpr int kSum = Wc + 4 * Wk == 0 ? 1 : Wc + 4 * Wk;
+  for (int k = k0; k < k1; ++k) {
+    const auto sum = static_cast<int16_t>(up[k - off] + up[k + off] + down[k - off] + down[k + off]);
+    auto v = static_cast<int16_t>(static_cast<int16_t>(Wc * static_cast<int16_t>(centre[k]) + Wk * sum) /
+                                  static_cast<int16_t>(kSum));
+    v = v < 0 ? int16_t{0} : v;
+    v = v > 255 ? int16_t{255} : v;
+    out[k] = static_cast<uint8_t>(v);
+  }
+}
+
+using FiveTapRowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int, int);
+#define QS_FIVE_TAP_ROW(name, wc, wk)                                                                      \
+  QS_WIDE_VECTORS void name(const uint8_t* up, const uint8_t* down, const uint8_t* centre, uint8_t* out, \
+                            int off, int k0, int k1) {                                                   \
+    FiveTapBytes<wc, wk>(up, down, centre, out, off, k0, k1);                                            \
+  }
+QS_FIVE_TAP_ROW(SharpenRow, -10, 1)
+QS_FIVE_TAP_ROW(SharpenMoreRow, -35, 5)
+QS_FIVE_TAP_ROW(BlurEdgesRow, -3, 2)
+QS_FIVE_TAP_ROW(BleedEdgesRow, -4, 2)
+QS_FIVE_TAP_ROW(SplitBlurRow, 0, 1)
+#undef QS_FIVE_TAP_ROW
+
+}  // namespace
+
 // The filters that read neighbours or stale pixels of the work bitmaps.
 struct FilterRun {
   FilterWork& work;
@@ -163,15 +229,13 @@ struct FilterRun {
   uint32_t* second;
 
   // The caller's pixels take their colours from the bitmap, keeping alpha.
-  void TakeColours(const uint32_t* from) {
-    for (size_t i = 0; i < p.size(); ++i) p[i] = Merge(p[i], from[i]);
-  }
+  void TakeColours(const uint32_t* from) { MergeColours(p.data(), from, p.size()); }
 
   // 5-tap family, in place row by row from the top: each channel becomes
   // (wc * centre + wk * (the four diagonal neighbours at distance n,
   // clamped)) div (wc + 4 wk), clamped to a byte.
   template <int Wc, int Wk>
-  void FiveTap(double distance) {
+  void FiveTap(double distance, FiveTapRowFn rowFn) {
     const int n = static_cast<int>(std::abs(RoundTo(distance, std::max(w, h))));
     if (n == 0) return;  // every tap is the centre itself
     constexpr int kSum = Wc + 4 * Wk == 0 ? 1 : Wc + 4 * Wk;
@@ -203,16 +267,9 @@ struct FilterRun {
         const int l = 0, r = std::min(x + n, w - 1);
         row[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
       }
-      const auto* u8 = reinterpret_cast<const uint8_t*>(up);
-      const auto* d8 = reinterpret_cast<const uint8_t*>(down);
-      const auto* c8 = reinterpret_cast<const uint8_t*>(centre);
-      auto* o8 = reinterpret_cast<uint8_t*>(row);
-      const int off = 4 * n;
-      for (int k = 4 * inner0; k < 4 * inner1; ++k) {
-        const int sum = u8[k - off] + u8[k + off] + d8[k - off] + d8[k + off];
-        const int v = Byte((Wc * c8[k] + Wk * sum) / kSum);
-        o8[k] = (k & 3) == 3 ? c8[k] : static_cast<uint8_t>(v);
-      }
+      rowFn(reinterpret_cast<const uint8_t*>(up), reinterpret_cast<const uint8_t*>(down),
+            reinterpret_cast<const uint8_t*>(centre), reinterpret_cast<uint8_t*>(row), 4 * n, 4 * inner0,
+            4 * inner1);
       for (int x = inner1; x < w; ++x) {
         const int l = std::max(x - n, 0), r = w - 1;
         row[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
@@ -228,7 +285,21 @@ struct FilterRun {
   void Soft() {
     if (w >= 2) {
       auto avg = [](uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); };
-      for (int y = 0; y < h; ++y) {
+      // Each row is one chain of dependent steps: four rows side by side
+      // keep the processor busy.
+      int y = 0;
+      for (; y + 4 <= h; y += 4) {
+        uint32_t* r[4];
+        uint32_t left[4];
+        for (int i = 0; i < 4; ++i) {
+          r[i] = first + static_cast<size_t>(y + i) * w;
+          left[i] = r[i][0] = avg(r[i][0], r[i][1]);
+        }
+        for (int x = 1; x < w - 1; ++x)
+          for (int i = 0; i < 4; ++i) left[i] = r[i][x] = avg(left[i], r[i][x + 1]);
+        for (int i = 0; i < 4; ++i) r[i][w - 1] = avg(r[i][w - 1], left[i]);
+      }
+      for (; y < h; ++y) {
         uint32_t* r = first + static_cast<size_t>(y) * w;
         uint32_t left = r[0] = avg(r[0], r[1]);
         for (int x = 1; x < w - 1; ++x) left = r[x] = avg(left, r[x + 1]);
@@ -366,7 +437,7 @@ struct FilterRun {
     if (work.lensWidth_ != w || work.lensHeight_ != h || work.lensIndex_ != index) BuildLensMap(index);
     const uint32_t* map = work.lensMap_.data();
     const size_t count = static_cast<size_t>(w) * h;
-    for (size_t i = 0; i < count; ++i) second[i] = first[map[i]];
+    Gather(second, first, map, count);
     TakeColours(second);
   }
 };
@@ -397,11 +468,11 @@ void RunFilter(int filter, std::span<uint32_t> pixels, int width, int height,
     switch (filter) {
       case flWave: return run.Wave(p1, p2, p3);
       case flSquareWave: return run.SquareWave(p1, p2, p3);
-      case flSharpen: return run.FiveTap<-10, 1>(p1);
-      case flSharpenMore: return run.FiveTap<-35, 5>(p1);
-      case flBlurEdges: return run.FiveTap<-3, 2>(p1);
-      case flBleedEdges: return run.FiveTap<-4, 2>(p1);
-      case flSplitBlur: return run.FiveTap<0, 1>(p1);
+      case flSharpen: return run.FiveTap<-10, 1>(p1, SharpenRow);
+      case flSharpenMore: return run.FiveTap<-35, 5>(p1, SharpenMoreRow);
+      case flBlurEdges: return run.FiveTap<-3, 2>(p1, BlurEdgesRow);
+      case flBleedEdges: return run.FiveTap<-4, 2>(p1, BleedEdgesRow);
+      case flSplitBlur: return run.FiveTap<0, 1>(p1, SplitBlurRow);
       case flSoft: return run.Soft();
       case flShift: return run.Shift(p1, p2);
       case flMosaic: return run.Mosaic(p1, p2);

@@ -155,10 +155,16 @@ TRenderTarget* TQSShape::PrepareTarget() {
 
 void TQSShape::RenderChildrenOn(TRenderTarget* target, const std::function<void()>& first) {
   TGfxTextures* list = Textures();
-  const double ox = -BoxX() - PosX(), oy = -BoxY() - PosY();
-  list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [&] {
-    if (first) first();
-    for (int layer = LayerLow(); layer <= LayerHigh(); ++layer) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
+  struct Pass {
+    TQSShape* shape;
+    const std::function<void()>* first;
+    double ox, oy;
+  } pass{this, &first, -BoxX() - PosX(), -BoxY() - PosY()};
+  // One pointer fits the function's own storage: no allocation per frame.
+  list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [p = &pass] {
+    if (*p->first) (*p->first)();
+    for (int layer = p->shape->LayerLow(); layer <= p->shape->LayerHigh(); ++layer)
+      p->shape->RenderChildren(layer, 0xFFFFFFFFu, p->ox, p->oy);
   });
 }
 
