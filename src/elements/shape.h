@@ -44,6 +44,10 @@ class TQSShape : public TQSElement {
   // Masked form: draws the children into the shape's own target (made on
   // first use), then takes the alpha of the obMask shape's target.
   virtual void RenderTarget();
+  // A masked shape composes its target before the frame.
+  void RenderBeforeFrame() override {
+    if (Masked()) RenderTarget();
+  }
   // The target while it is still in the texture list; null otherwise.
   TRenderTarget* Target() const;
 

@@ -33,6 +33,10 @@ class TQSShapeEff : public TQSShape {
   int PictX() const { return static_cast<int>(IntOf(PropId::PictX)); }
   int PictY() const { return static_cast<int>(IntOf(PropId::PictY)); }
   bool AutoRender() const { return IntOf(PropId::AutoRender) != 0; }
+  // Without AutoRender the game composes the target itself, by script.
+  void RenderBeforeFrame() override {
+    if (AutoRender()) TQSShape::RenderBeforeFrame();
+  }
 
   // x and y of the top-left, top-right, bottom-right and bottom-left
   // corner, added to the drawn quad's corners.
