@@ -9,6 +9,7 @@
 #include "game/user_data.h"
 #include "media/store.h"
 #include "platform/cp1251.h"
+#include "platform/text.h"
 #include "platform/game_fs.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
