@@ -106,6 +106,45 @@ TEST(Player, ExitStatusOfTheProgram) {
   }
 }
 
+// At the default level an author sees each mistake: a resource found
+// nowhere once per name, every script error with the element's path.
+TEST(Player, AuthoringMistakesAreWarnedAbout) {
+  const char* qsplay = std::getenv("QSPLAY");
+  if (!qsplay) GTEST_SKIP() << "QSPLAY is not set";
+  using test::Rec;
+  test::TempDir dir;
+  dir.Write("g/game.qsf",
+            Rec("TQSDB")
+                .Set("Key", 1)
+                .Set("Id", "G")
+                .Set("InitScreen", 2)
+                .Set("exInit", "A := 1;\r\nB := NoSuchFunction(A);")
+                .Set("exProcess", "PlaySnd('knock');")
+                .Child(Rec("TQSScreen")
+                           .Set("Key", 2)
+                           .Set("Id", "MENU")
+                           .Child(Rec("TQSImage").Set("Key", 3).Set("Id", "PIC").Set("imImage", "misspelt.png"))
+                           .Child(Rec("TQSImage").Set("Key", 4).Set("Id", "DOOR").Set("exProcess", "X := 1 / ;")))
+                .Bytes());
+  const std::string log = (dir.path() / "log.txt").string();
+  std::string cmd = std::string("'") + qsplay + "' --headless --skip-intro --ticks 20 --data-dir '" +
+                    (dir.path() / "data").string() + "' '" + (dir.path() / "g").string() + "' 2>'" + log + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << test::ReadFile(log);
+  const std::string text = test::ReadFile(log);
+  auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("no resource store game.qst"), 1u) << text;
+  EXPECT_EQ(count("Image \"misspelt.png\" is neither a file"), 1u) << text;
+  EXPECT_EQ(count("Sound \"knock\" cannot be played"), 1u) << text;
+  EXPECT_EQ(count("warn: QSDB <TQSDB> Init: Unknown function: NOSUCHFUNCTION (NOSUCHFUNCTION ( A ))\n"), 1u)
+      << text;
+  // A script that fails every tick says so every tick.
+  EXPECT_GE(count("warn: QSDB.MENU.DOOR <TQSImage> Process: "), 10u) << text;
+}
+
 // Without a display a windowed run would play unseen: it stops and says so.
 TEST(Player, NoDisplayWithoutHeadlessIsRefused) {
   const char* qsplay = std::getenv("QSPLAY");
