@@ -3,9 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <iterator>
 
-#include "platform/game_fs.h"
 
 namespace qs::shell {
 namespace {
@@ -130,8 +131,13 @@ ParseResult ParsePlayerCommandLine(std::vector<std::string> args, PlayerOptions&
       error = "dump at tick " + std::to_string(tf.tick) + " comes after --ticks " + std::to_string(*o.ticks);
   if (error.empty() && !o.input.empty()) {
     std::optional<std::string> text;
-    if (o.input == "-") text = std::string(std::istreambuf_iterator<char>(in), {});
-    else text = fs::ReadWholeFile(o.input);
+    // The player's own input may come from a pipe as well as from a file.
+    std::ifstream file;
+    if (o.input != "-") file.open(o.input, std::ios::binary);
+    std::istream& source = o.input == "-" ? in : file;
+    if (o.input == "-" || (file.is_open() && !std::filesystem::is_directory(o.input)))
+      text = std::string(std::istreambuf_iterator<char>(source), {});
+    if (text && source.bad()) text.reset();
     if (!text) {
       error = "--input: cannot read " + o.input;
     } else {
