@@ -1,6 +1,5 @@
 #include "shell/player.h"
 
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 
 #include "game/live_dump.h"
 #include "game/qsdb.h"
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/game_fs.h"
 #include "render/png_writer.h"
@@ -211,7 +211,7 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
       if (session.Closed()) break;
       FrameTimer& timer = session.Timer();
       if (!timer.FrameDue(session.Now())) {
-        SDL_Delay(static_cast<uint32_t>(std::clamp<uint64_t>(timer.Enabled() ? timer.WaitMs(session.Now()) : 10, 1, 10)));
+        platform::SleepMs(static_cast<uint32_t>(std::clamp<uint64_t>(timer.Enabled() ? timer.WaitMs(session.Now()) : 10, 1, 10)));
         continue;
       }
       session.RenderFrame();

@@ -12,6 +12,7 @@
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "platform/ini_file.h"
+#include "platform/text.h"
 #include "script/interpreter.h"
 #include "script/natives.h"
 
@@ -167,7 +168,7 @@ struct Checker {
       return;
     }
     const std::string file = "sounds\\" + ref.file;
-    const std::string upper = media::UpperName(file);
+    const std::string upper = Cp1251UpperText(file);
     const std::string ogg = upper.substr(0, upper.size() >= 3 ? upper.size() - 3 : 0) + "OGG";
     if (!ResourceExists(file) && !ResourceExists(ogg))
       Add(true, path, std::string(event) + ": sound \"" + Cp1251ToUtf8(name) + "\" plays " +
