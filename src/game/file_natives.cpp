@@ -11,6 +11,7 @@
 #include "platform/cp1251.h"
 #include "platform/text.h"
 #include "platform/game_fs.h"
+#include "platform/text.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"
 #include "platform/text.h"

@@ -89,7 +89,7 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   StageHooks hooks;
   hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
   hooks.playSound = [this](const std::string& name) {
-    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100);
+    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100, false);
   };
   // Only the effects stop: music that the game start has begun plays on.
   hooks.endLogoSounds = [this] { sound_->StopEffects(); };
@@ -130,7 +130,7 @@ void GameSession::OpenSound() {
 }
 
 void GameSession::RegisterKeptImages() {
-  particles_ = cache_->LoadImage("particles.bmp", true);
+  particles_ = cache_->LoadImage("particles.bmp", true, true);
   // The glyph page of unicode mode, which unicode.fnt alone switches on.
   if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
     cache_->LoadImage("unicode\\unicode.png", true);
@@ -138,6 +138,11 @@ void GameSession::RegisterKeptImages() {
 
 bool GameSession::LoadStageImage(const std::string& name) {
   // Stage images go through the cache without being kept.
+  // Most games lack most stage images, which is no mistake worth a warning.
+  if (resources_->Locate(name) == TResourcePlace::None) {
+    stageImage_ = nullptr;
+    return false;
+  }
   stageImage_ = cache_->LoadImage(name, false);
   if (stageImage_->failed || !cache_->GetImage(stageImage_)) return false;
   // The ground around a centred image takes its top-left colour.
