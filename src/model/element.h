@@ -69,6 +69,9 @@ class TQSElement {
   // The root's shared tables; null only while detached.
   ElementTree* Tree() const { return root_ ? root_->tree_.get() : nullptr; }
   TQSElement* FindByKey(int32_t key) const;
+  // Moves this element to the end of its parent's children (drawn last, hit
+  // first), the others keeping their order; the root stays where it is.
+  void ToFront();
   TQSElement* Resolve(uint32_t handle) const;
 
   // --- identity
