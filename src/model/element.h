@@ -187,6 +187,9 @@ class TQSElement {
   // element does not handle the name.
   virtual bool GetAttr(std::string_view name, Variant& out);
   virtual bool SetAttr(std::string_view name, const Variant& value);
+  // Off-screen drawing a kind needs before the frame, run for each child of
+  // the current screen ahead of the frame's own drawing.
+  virtual void RenderBeforeFrame() {}
 
   // --- non-virtual operations
   // names: empty for everything, else upper-case names enclosed by ";"
