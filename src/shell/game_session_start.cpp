@@ -6,6 +6,7 @@
 #include "platform/game_fs.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/open_url.h"
 #include "shell/display_mode.h"
 #include "shell/game_session.h"
 
@@ -73,6 +74,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   OpenSound();
   cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
   state_.imageCache = cache_.get();
+  game_.root->ApplyImageSettings();
+  state_.store = store_.IsOpen() ? &store_ : nullptr;
+  state_.resetFrameTimer = [this] { timer_.Reset(Now()); };
+  if (!options.headless) state_.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
   RegisterKeptImages();
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
