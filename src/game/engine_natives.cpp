@@ -2,6 +2,7 @@
 
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
+#include "game/text_natives.h"
 #include "script/interpreter.h"
 #include "script/natives_support.h"
 
@@ -17,10 +18,13 @@ struct EngineNative {
 // One row per native in table order; each kind of native keeps its
 // functions beside the operations they forward to.
 constexpr EngineNative kEngine[] = {
+    {"SetFocus", natives::SetFocus},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
     {"Random", natives::Random},
+    {"GetText", natives::GetText},
     {"LoadIm", natives::LoadIm},
+    {"Print", natives::Print},
     {"EndLoadIm", natives::EndLoadIm},
     {"PlaySnd", natives::PlaySnd},
     {"PlayMuz", natives::PlayMuz},
