@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/cp1251.h"
+#include "platform/text.h"
 #include "platform/log.h"
 #include "render/canvas.h"
 #include "render/images.h"
