@@ -9,5 +9,6 @@ namespace qs::tool {
 void AddDescriptionCommands(CLI::App& app, int& status);  // dump, build
 void AddScriptCommand(CLI::App& app, int& status);        // script
 void AddStoreCommand(CLI::App& app, int& status);         // store list|extract|pack
+void AddFontCommand(CLI::App& app, int& status);          // font build|list|sheet
 
 }  // namespace qs::tool
