@@ -19,6 +19,7 @@ struct FontOptions {
   int size = 24;
   std::string chars = "cp1251";
   bool shadow = false;
+  bool append = false;
   std::string name;
   std::string archive;
   std::string font;
@@ -44,6 +45,23 @@ int RunBuild(const FontOptions& o) {
     return 1;
   }
   FontArchiveWriter w;
+  // With --append the archive's records come first, as they were.
+  if (o.append && std::filesystem::exists(o.output)) {
+    TFontArchive old;
+    if (!old.OpenFile(o.output)) {
+      std::cerr << "qstool font build: " << o.output << " is no readable font archive to append to\n";
+      return 1;
+    }
+    for (int i = 0; i < static_cast<int>(old.Records().size()); ++i) {
+      std::string data;
+      uint16_t type = 0;
+      if (!old.RecordType(i, type) || !old.ReadRecord(i, data, error)) {
+        std::cerr << "qstool font build: record " << i << " of " << o.output << " cannot be read\n";
+        return 1;
+      }
+      w.Add(old.Records()[static_cast<size_t>(i)].key, type, data);
+    }
+  }
   w.AddFont(key, BuildFontRecord(face, codes, o.shadow), o.shadow ? 5 : 10);
   if (!fs::WriteFileAtomic(o.output, w.Bytes())) {
     std::cerr << "qstool font build: cannot write " << o.output << "\n";
@@ -129,6 +147,7 @@ void AddFontCommand(CLI::App& app, int& status) {
   build->add_option("--size", o->size, "pixel size (em height)")->required()->check(CLI::Range(4, 256));
   build->add_option("--chars", o->chars, "cp1251, ascii or a UTF-8 file of the characters wanted");
   build->add_flag("--shadow", o->shadow, "give every glyph a black shadow one pixel right and down");
+  build->add_flag("--append", o->append, "add the font to the fonts already in the archive");
   build->add_option("--name", o->name, "font name in the archive (default: the font file's name)");
   build->add_option("-o,--output", o->output, "font archive to write")->required();
   build->callback([o, &status] { status = RunBuild(*o); });
