@@ -172,7 +172,6 @@ void GameSession::MakeScreenSwitcher() {
   hooks.freeRenderTargets = [this] {
     for (int i = textures_->Count() - 1; i >= 0; --i) textures_->Remove(i);
   };
-  // clearTextFocus stays empty: no element kind takes the keyboard focus yet.
   switcher_ = std::make_unique<ScreenSwitcher>(*game_.root, state_, *cache_, std::move(hooks));
 }
 
