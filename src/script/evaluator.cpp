@@ -206,7 +206,7 @@ class TQSInterpreter::Evaluator {
 
   // A variable name without an index: the own list, else a path.
   void ReadPlain(int token, std::string_view name, Variant& out) {
-    const Variant* v = in_.VarAt(p_, token);
+    const Variant* v = in_.ReadVarAt(p_, token);
     if (in_.vars_.HasArray(name)) {
       Fail("Array with same name exist : " + std::string(name), 24);
       return;
@@ -400,7 +400,7 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
       return errorCode_ == 0;
     }
     if (p.Code(first) == Tok::Ident && ProcAt(p, first) < 0 && !FunctionAt(p, first)) {
-      const Variant* v = VarAt(p, first);
+      const Variant* v = ReadVarAt(p, first);
       if (v && !vars_.HasArray(p.Text(first))) {
         out = *v;
         return errorCode_ == 0;

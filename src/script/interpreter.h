@@ -171,6 +171,11 @@ class TQSInterpreter {
     int slot = SlotAt(p, token);
     return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
   }
+  // The same for reading only (writes inside a procedure are journaled).
+  const Variant* ReadVarAt(const Program& p, int token) {
+    int slot = SlotAt(p, token);
+    return slot >= 0 ? &vars_.ValueAt(slot) : nullptr;
+  }
   // The position of that variable in the own list; -1 when absent.
   int SlotAt(const Program& p, int token) {
     const Token& t = p.At(token);
@@ -232,9 +237,10 @@ class TQSInterpreter {
   int runs_ = 0;     // entry operations in progress (Exec nests them)
   int nativeDepth_ = 0;
   std::deque<TVarList> argLists_;
-  int procDepth_ = 0;
-  std::deque<TVarList> savedLists_;  // by procedure call depth, see CallProcedure
   std::deque<std::vector<int>> argSources_;
+  // Values of parameters passed by name, by argument position, carried
+  // out of the frame of the procedure call returning.
+  std::vector<std::pair<size_t, Variant>> varArgs_;
 };
 
 }  // namespace qs
