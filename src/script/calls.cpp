@@ -26,7 +26,11 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
   }
   TVarList& list = argLists_[depth];
   std::vector<int>& sources = argSources_[depth];
-  list.Clear();
+  // The last list of this depth is overwritten in place when it has as
+  // many entries as this call has arguments (a call in a loop always has);
+  // short lists only, as they have no name index to keep in step.
+  const bool reuse = args.ranges.size() <= 8 && static_cast<size_t>(list.Count()) == args.ranges.size();
+  if (!reuse) list.Clear();
   sources.clear();
   struct Level {
     int& depth;
@@ -43,7 +47,14 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
     int index = ArgSlot(p, args, i);
     sources.push_back(index);
     static const std::string kVar = "VAR", kValue = "VALUE";
-    list.Append(TVarItem{index >= 0 ? kVar : kValue, std::move(v)});
+    const std::string& kind = index >= 0 ? kVar : kValue;
+    if (reuse) {
+      TVarItem& item = list.Item(static_cast<int>(i));
+      if (!SameName(item.Name, kind)) item.Name = kind;
+      item.Value = std::move(v);
+    } else {
+      list.Append(TVarItem{kind, std::move(v)});
+    }
   }
   TVarItem result;
   bool ok = false;
