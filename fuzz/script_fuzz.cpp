@@ -28,8 +28,11 @@ std::string Outcome(std::string_view source, bool caching) {
   in.SetStatementBudget(2000);
   std::string out;
   auto note = [&](const char* step) {
-    out += std::string(step) + ": " + std::to_string(in.ErrorCode()) + " " + in.ErrorMessage() + " | " +
-           in.ErrorStatement() + "\n";
+    out += std::string(step) + ": " + std::to_string(in.ErrorCode()) + " " + in.ErrorMessage();
+    // Where the native stack runs out depends on frame sizes, which differ
+    // between the two ways (as between builds): only the error is compared.
+    if (in.ErrorMessage() != "Stack overflow") out += " | " + in.ErrorStatement();
+    out += "\n";
   };
   in.ExecuteText(source);
   note("run");

@@ -38,7 +38,9 @@ Outcome Run(std::string_view source, bool caching) {
   Outcome o;
   o.code = in.ErrorCode();
   o.message = in.ErrorMessage();
-  o.statement = in.ErrorStatement();
+  // Where the native stack runs out depends on frame sizes, which differ
+  // between the two ways (as between builds): only that error is compared.
+  if (o.message != "Stack overflow") o.statement = in.ErrorStatement();
   // The body once more without its procedures, over the variables left.
   std::string body = in.PrepareText(source);
   in.RunPrepared(body);
