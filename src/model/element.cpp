@@ -30,6 +30,24 @@ struct TQSElement::Layout {
 
 namespace {
 
+// Ids match names with their letters a-z upper-cased.
+std::string UpperId(std::string_view id) {
+  std::string out(id);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+bool SameUpperId(std::string_view id, std::string_view upperName) {
+  if (id.size() != upperName.size()) return false;
+  for (size_t i = 0; i < id.size(); ++i) {
+    auto c = static_cast<unsigned char>(id[i]);
+    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
+    if (c != static_cast<unsigned char>(upperName[i])) return false;
+  }
+  return true;
+}
+
 bool IsBaseProp(PropId id) {
   switch (id) {
     case PropId::Key: case PropId::Id: case PropId::X: case PropId::Y: case PropId::Vis:
@@ -132,6 +150,7 @@ void TQSElement::InitDefaults() {
 TQSElement::~TQSElement() {
   while (!children_.empty()) delete children_.front();
   if (parent_) {
+    ForgetChildId();
     auto& sib = parent_->children_;
     sib.erase(std::find(sib.begin(), sib.end(), this));
   }
@@ -146,6 +165,7 @@ void TQSElement::Adopt(TQSElement* child) {
   child->root_ = root_;
   child->parent_ = this;
   children_.push_back(child);
+  if (childIds_) childIds_->try_emplace(UpperId(child->id_), child);
   if (ElementTree* t = Tree()) child->handle_ = t->handles.Grant(child);
   child->SetVis(true);
   child->mousedVis_ = true;
@@ -154,9 +174,40 @@ void TQSElement::Adopt(TQSElement* child) {
 
 void TQSElement::ToFront() {
   if (!parent_) return;
+  // Among children of one Id the first wins a lookup: moving this one may change which.
+  ForgetChildId();
   auto& sib = parent_->children_;
   auto at = std::find(sib.begin(), sib.end(), this);
   if (at != sib.end()) std::rotate(at, at + 1, sib.end());
+}
+
+void TQSElement::SetId(std::string id) {
+  ForgetChildId();
+  id_ = std::move(id);
+}
+
+void TQSElement::ForgetChildId() {
+  if (!parent_ || !parent_->childIds_) return;
+  auto it = parent_->childIds_->find(UpperId(id_));
+  // Another child with the same Id may come after this one: the index is
+  // built again when next asked.
+  if (it != parent_->childIds_->end() && it->second == this) parent_->childIds_.reset();
+}
+
+TQSElement* TQSElement::ChildById(std::string_view name) const {
+  constexpr size_t kIndexFrom = 16;  // fewer children are compared in turn
+  if (children_.size() < kIndexFrom) {
+    for (TQSElement* c : children_)
+      if (SameUpperId(c->id_, name)) return c;
+    return nullptr;
+  }
+  if (!childIds_) {
+    childIds_ = std::make_unique<std::unordered_map<std::string, TQSElement*>>();
+    childIds_->reserve(children_.size());
+    for (TQSElement* c : children_) childIds_->try_emplace(UpperId(c->id_), c);
+  }
+  auto it = childIds_->find(std::string(name));
+  return it == childIds_->end() ? nullptr : it->second;
 }
 
 TQSElement* TQSElement::FindByKey(int32_t key) const {
@@ -419,7 +470,7 @@ void TQSElement::WriteProp(int index, const Variant& v) {
   }
   switch (class_->props[i].id) {
     case PropId::Key: SetKey(static_cast<int32_t>(n)); break;
-    case PropId::Id: id_ = v.raw_string(); break;
+    case PropId::Id: SetId(v.raw_string()); break;
     case PropId::X: SetX(static_cast<int>(n)); break;
     case PropId::Y: SetY(static_cast<int>(n)); break;
     case PropId::Vis: SetVis(n != 0); break;

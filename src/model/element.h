@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/class_schema.h"
@@ -76,7 +77,10 @@ class TQSElement {
 
   // --- identity
   const std::string& Id() const { return id_; }
-  void SetId(std::string id) { id_ = std::move(id); }
+  void SetId(std::string id);
+  // The first child whose Id, with a-z upper-cased, equals name; null when
+  // none. Parents of many children answer through an index.
+  TQSElement* ChildById(std::string_view name) const;
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   int32_t Key() const { return key_; }
@@ -258,6 +262,11 @@ class TQSElement {
   TQSElement* root_ = nullptr;
   TQSElement* parent_ = nullptr;
   std::vector<TQSElement*> children_;
+  // Upper-cased Id -> the first child with it; built by the first ChildById
+  // on many children, kept in step by Adopt and dropped when a child it
+  // names leaves or changes its Id.
+  mutable std::unique_ptr<std::unordered_map<std::string, TQSElement*>> childIds_;
+  void ForgetChildId();
   std::unique_ptr<ElementTree> tree_;  // root only
   uint32_t handle_ = 0;
 

@@ -14,16 +14,6 @@ namespace {
 
 const EngineState kNoEngine{};
 
-bool EqualsUpper(std::string_view id, std::string_view upperName) {
-  if (id.size() != upperName.size()) return false;
-  for (size_t i = 0; i < id.size(); ++i) {
-    auto c = static_cast<unsigned char>(id[i]);
-    if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    if (c != static_cast<unsigned char>(upperName[i])) return false;
-  }
-  return true;
-}
-
 // Property index by upper-case name, one open-addressed table per class:
 // scripts ask for attributes by upper-case name all the time, and most names
 // are short. Other spellings take the case-insensitive search.
@@ -92,11 +82,10 @@ bool TQSElement::GetAttr(std::string_view name, Variant& out) {
     out = GetProperty(index);
     return true;
   }
-  for (TQSElement* c : children_)
-    if (EqualsUpper(c->id_, name)) {
-      out = Variant::Reference(c->handle_);
-      return true;
-    }
+  if (const TQSElement* c = ChildById(name)) {
+    out = Variant::Reference(c->handle_);
+    return true;
+  }
 
   ElementTree* tree = Tree();
   const EngineState& st = tree && tree->engine ? *tree->engine : kNoEngine;

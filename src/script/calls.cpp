@@ -1,17 +1,12 @@
 // Calls from expressions: native functions with VAR/VALUE arguments and
 // copy-back, and script procedures and functions, which run in the caller's
 // variable list and undo every variable change when they return.
-#include <deque>
 #include <exception>
 #include <string>
 
 #include "script/interpreter.h"
 
 namespace qs {
-
-namespace {
-constexpr size_t kKeptSavedLists = 16;
-}  // namespace
 
 int TQSInterpreter::ArgSlot(const Program& p, const ArgList& args, size_t i) {
   if (!args.isName[i]) return -1;
@@ -31,7 +26,11 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
   }
   TVarList& list = argLists_[depth];
   std::vector<int>& sources = argSources_[depth];
-  list.Clear();
+  // The last list of this depth is overwritten in place when it has as
+  // many entries as this call has arguments (a call in a loop always has);
+  // short lists only, as they have no name index to keep in step.
+  const bool reuse = args.ranges.size() <= 8 && static_cast<size_t>(list.Count()) == args.ranges.size();
+  if (!reuse) list.Clear();
   sources.clear();
   struct Level {
     int& depth;
@@ -48,7 +47,14 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
     int index = ArgSlot(p, args, i);
     sources.push_back(index);
     static const std::string kVar = "VAR", kValue = "VALUE";
-    list.Append(TVarItem{index >= 0 ? kVar : kValue, std::move(v)});
+    const std::string& kind = index >= 0 ? kVar : kValue;
+    if (reuse) {
+      TVarItem& item = list.Item(static_cast<int>(i));
+      if (!SameName(item.Name, kind)) item.Name = kind;
+      item.Value = std::move(v);
+    } else {
+      list.Append(TVarItem{kind, std::move(v)});
+    }
   }
   TVarItem result;
   bool ok = false;
@@ -80,23 +86,20 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     ExprError("Wrong parameters amount, procedure " + proc.Name, 7);
     return false;
   }
-  // The body runs on a copy while the caller's list (with its index) waits
-  // in a list kept per call depth; swapping back restores it exactly, on
-  // every way out, and leaves the body's final list for the copy-back.
-  auto depth = static_cast<size_t>(procDepth_);
-  if (savedLists_.size() <= depth) savedLists_.emplace_back();
-  TVarList& saved = savedLists_[depth];
-  saved = vars_;
-  vars_.Swap(saved);
-  // Lists kept for deep recursion are let go when the outermost call ends.
-  struct Level {
-    int& depth;
-    std::deque<TVarList>& lists;
-    Level(int& d, std::deque<TVarList>& l) : depth(d), lists(l) { ++depth; }
-    ~Level() {
-      if (--depth == 0 && lists.size() > kKeptSavedLists) lists.resize(kKeptSavedLists);
+  // The body runs in the caller's list inside a frame: leaving the frame
+  // undoes every change the call made, on every way out, at a cost of the
+  // variables it touched.
+  struct Frame {
+    TVarList& list;
+    TVarList::FrameMark mark;
+    bool open = true;
+    explicit Frame(TVarList& l) : list(l), mark(l.BeginFrame()) {}
+    void End() {
+      if (open) list.EndFrame(mark);
+      open = false;
     }
-  } level(procDepth_, savedLists_);
+    ~Frame() { End(); }
+  } frame(vars_);
   bool ok = true;
   for (size_t i = 0; i < args.size() && ok; ++i) {
     Variant v;
@@ -120,16 +123,21 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     if (signal != Tok::End) signal_ = Tok::End;
     ok = errorCode_ == 0;
   }
-  vars_.Swap(saved);
-  const TVarList& final = saved;
   if (!ok) return false;
+  // What the body left behind, taken before the frame is undone: the
+  // result, and the values of parameters passed by name.
+  bool hasResult = proc.IsFunction && GetVarRecIn(vars_, "RESULT", out);
+  varArgs_.clear();
   for (size_t i = 0; i < args.size(); ++i) {
     if (!argList.isName[i]) continue;
-    int index = ArgSlot(p, argList, i);
-    const Variant* value = final.Find(proc.Params[i]);
-    if (index >= 0 && value) vars_.Item(index).Value = *value;
+    if (const Variant* value = vars_.Peek(proc.Params[i])) varArgs_.emplace_back(i, *value);
   }
-  if (proc.IsFunction && !GetVarRecIn(saved, "RESULT", out)) {
+  frame.End();
+  for (auto& [i, value] : varArgs_) {
+    int index = ArgSlot(p, argList, i);
+    if (index >= 0) vars_.Item(index).Value = std::move(value);
+  }
+  if (proc.IsFunction && !hasResult) {
     ExprError("Function must return result : " + proc.Name, 26);
     return false;
   }

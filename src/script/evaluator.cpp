@@ -45,6 +45,7 @@ class ExprCompiler {
   ExprCompiler(const Program& p, int first, int last, std::vector<ExprStep>& steps)
       : p_(p), last_(last), pos_(first), steps_(steps) {}
   bool Compile() { return Level(1) && pos_ == last_; }
+  bool Indexed() const { return indexed_; }
 
  private:
   static constexpr int kMaxNesting = 32;
@@ -93,9 +94,18 @@ class ExprCompiler {
         return true;
       case Tok::Ident: {
         Tok next = at + 1 < last_ ? p_.Code(at + 1) : Tok::End;
-        // Whether "[" indexes the name or ends the expression depends on
-        // the tables at run time.
-        if (next == Tok::LBracket) return false;
+        if (next == Tok::LBracket) {
+          // A name with one or two index lists (see CompiledExpr::indexed).
+          int end = at + 1;
+          for (int lists = 0; lists < 2 && end < last_ && p_.Code(end) == Tok::LBracket; ++lists) {
+            int close = p_.At(end).match;
+            if (close < 0 || close >= last_) return false;
+            end = close + 1;
+          }
+          pos_ = end;
+          indexed_ = true;
+          return Push(ExprStep::Operand, Tok::End, at, 1);
+        }
         if (next == Tok::LParen) {
           int close = p_.At(at + 1).match;
           if (close < 0 || close >= last_) return false;
@@ -114,6 +124,7 @@ class ExprCompiler {
   std::vector<ExprStep>& steps_;
   int depth_ = 0;
   int nesting_ = 0;
+  bool indexed_ = false;
 };
 
 }  // namespace
@@ -174,7 +185,7 @@ class TQSInterpreter::Evaluator {
   }
 
   void ApplyBinary(Tok op, Variant& out, Variant& right) {
-    if (ApplyNumericInPlace(op, out, right)) return;
+    if (in_.caching_ && ApplyNumericInPlace(op, out, right)) return;
     if (out.IsString()) TranslateKey(out);
     if (right.IsString()) TranslateKey(right);
     try {
@@ -206,7 +217,7 @@ class TQSInterpreter::Evaluator {
 
   // A variable name without an index: the own list, else a path.
   void ReadPlain(int token, std::string_view name, Variant& out) {
-    const Variant* v = in_.VarAt(p_, token);
+    const Variant* v = in_.ReadVarAt(p_, token);
     if (in_.vars_.HasArray(name)) {
       Fail("Array with same name exist : " + std::string(name), 24);
       return;
@@ -383,6 +394,12 @@ bool TQSInterpreter::Enter(const Program& p, int first, int last) {
   return false;
 }
 
+bool TQSInterpreter::HasCall(const Program& p, int first, int last) {
+  for (int i = first; i < last; ++i)
+    if (p.Code(i) == Tok::Ident && (ProcAt(p, i) >= 0 || FunctionAt(p, i))) return true;
+  return false;
+}
+
 void TQSInterpreter::ExprError(std::string_view message, int code) {
   if (exprProg_) Error(message, *exprProg_, exprFirst_, exprLast_, code);
 }
@@ -393,14 +410,14 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
     Error("Empty string - not expression", p, first, last, 1);
     return false;
   }
-  if (last - first == 1) {
+  if (last - first == 1 && caching_) {
     // A lone literal or plain variable needs no parsing.
     if (p.Code(first) == Tok::Literal && p.LiteralStateOf(first) == LiteralState::Value) {
       out = p.LiteralValue(first);
       return errorCode_ == 0;
     }
     if (p.Code(first) == Tok::Ident && ProcAt(p, first) < 0 && !FunctionAt(p, first)) {
-      const Variant* v = VarAt(p, first);
+      const Variant* v = ReadVarAt(p, first);
       if (v && !vars_.HasArray(p.Text(first))) {
         out = *v;
         return errorCode_ == 0;
@@ -413,16 +430,18 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
   exprProg_ = &p;
   exprFirst_ = first;
   exprLast_ = last;
-  CompiledExpr& compiled = p.ExprCache(first);
-  if (compiled.last < 0) {
+  CompiledExpr* compiled = caching_ ? &p.ExprCache(first) : nullptr;
+  if (compiled && compiled->last < 0) {
     // Built once per first token; a later range from the same token walks.
-    compiled.last = last;
-    compiled.usable = ExprCompiler(p, first, last, compiled.steps).Compile();
-    if (!compiled.usable) std::vector<ExprStep>().swap(compiled.steps);
+    compiled->last = last;
+    ExprCompiler compiler(p, first, last, compiled->steps);
+    compiled->usable = compiler.Compile();
+    compiled->indexed = compiler.Indexed();
+    if (!compiled->usable) std::vector<ExprStep>().swap(compiled->steps);
   }
   Evaluator ev(*this, p, first, last);
-  if (compiled.usable && compiled.last == last)
-    ev.Run(compiled, out);
+  if (compiled && compiled->usable && compiled->last == last && (!compiled->indexed || !HasCall(p, first, last)))
+    ev.Run(*compiled, out);
   else
     ev.Expression(out);
   exprProg_ = savedProg;

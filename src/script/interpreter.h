@@ -106,6 +106,12 @@ class TQSInterpreter {
   // Ends runs with an error after this many statements and loop rounds (0,
   // the default, is no limit). Only harnesses that feed arbitrary text set it.
   void SetStatementBudget(uint64_t steps) { budget_ = steps; }
+  // With caching off, runs read everything from the tokens each time: no
+  // compiled steps or statement forms, no remembered names, positions or
+  // statement ends. Both ways give the same results, errors and messages;
+  // the switch exists to compare them.
+  void SetCaching(bool on) { caching_ = on; }
+  bool Caching() const { return caching_; }
 
  private:
   class Evaluator;
@@ -131,6 +137,9 @@ class TQSInterpreter {
   void RunWhile(const Program& p, int first, int last);
   void RunRepeat(const Program& p, int first, int last);
   void RunCase(const Program& p, int first, int last);
+  bool ScanCaseBranch(const Program& p, int first, int last, int pos, bool hadElse, CaseBranch& out);
+  bool RunCaseBranch(const Program& p, int first, int last, const CaseBranch& b, const Variant& selector,
+                     int& elseFirst, int& elseLast, int& pos);
   void RunGoto(const Program& p, int first, int last);
   bool AfterIteration();
   bool EvalCondition(const Program& p, int first, int last, bool& value);
@@ -141,6 +150,8 @@ class TQSInterpreter {
 
   // Expressions and calls (evaluator.cpp, calls.cpp)
   bool EvalRange(const Program& p, int first, int last, Variant& out);
+  // Whether an identifier of the range names a procedure or native.
+  bool HasCall(const Program& p, int first, int last);
   bool ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast, std::string& out);
   bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
                         size_t length, size_t& at);
@@ -151,6 +162,7 @@ class TQSInterpreter {
   // FindFunction, FindProc and the own variable of an identifier token,
   // through the token's caches.
   NativeFn FunctionAt(const Program& p, int token) const {
+    if (!caching_) return FindFunction(p.Text(token));
     const Token& t = p.At(token);
     if (t.nativeGeneration != functionGeneration_) {
       t.native = FindFunction(p.Text(token));
@@ -160,6 +172,7 @@ class TQSInterpreter {
   }
   int ProcAt(const Program& p, int token) const {
     if (procs_.empty()) return -1;
+    if (!caching_) return FindProc(p.Text(token));
     const Token& t = p.At(token);
     if (t.procGeneration != procGeneration_) {
       t.proc = FindProc(p.Text(token));
@@ -171,8 +184,14 @@ class TQSInterpreter {
     int slot = SlotAt(p, token);
     return slot >= 0 ? &vars_.Item(slot).Value : nullptr;
   }
+  // The same for reading only (writes inside a procedure are journaled).
+  const Variant* ReadVarAt(const Program& p, int token) {
+    int slot = SlotAt(p, token);
+    return slot >= 0 ? &vars_.ValueAt(slot) : nullptr;
+  }
   // The position of that variable in the own list; -1 when absent.
   int SlotAt(const Program& p, int token) {
+    if (!caching_) return vars_.IndexOf(p.Text(token));
     const Token& t = p.At(token);
     if (t.slotLayout == vars_.Layout() && (t.slot >= 0 || t.slotCount == vars_.Count())) return t.slot;
     return FindSlot(t, p.Text(token));
@@ -224,6 +243,7 @@ class TQSInterpreter {
   int errorCode_ = 0;
   std::string errorMessage_;
   std::string errorStatement_;
+  bool caching_ = true;
   uint64_t budget_ = 0;
   uint64_t steps_ = 0;
   const Program* exprProg_ = nullptr;  // the expression being evaluated
@@ -232,9 +252,10 @@ class TQSInterpreter {
   int runs_ = 0;     // entry operations in progress (Exec nests them)
   int nativeDepth_ = 0;
   std::deque<TVarList> argLists_;
-  int procDepth_ = 0;
-  std::deque<TVarList> savedLists_;  // by procedure call depth, see CallProcedure
   std::deque<std::vector<int>> argSources_;
+  // Values of parameters passed by name, by argument position, carried
+  // out of the frame of the procedure call returning.
+  std::vector<std::pair<size_t, Variant>> varArgs_;
 };
 
 }  // namespace qs

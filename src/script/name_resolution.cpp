@@ -57,7 +57,7 @@ bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& e
     if (host->GetAttr(element, part, v)) {
       if (v.kind() != VKind::Reference) return false;
       element = v.handle();
-    } else if (const Variant* var = list.Find(part)) {
+    } else if (const Variant* var = list.Peek(part)) {
       if (var->kind() != VKind::Reference) return false;
       element = var->handle();
     } else if (part == "QSDB") {
@@ -72,7 +72,7 @@ bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& e
 }
 
 bool TQSInterpreter::GetVarRecIn(TVarList& list, std::string_view name, Variant& out) {
-  if (const Variant* v = list.Find(name)) {
+  if (const Variant* v = list.Peek(name)) {
     out = *v;
     return true;
   }

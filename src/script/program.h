@@ -50,10 +50,13 @@ struct ArgList {
 };
 
 // An expression range turned into postfix steps once its shape is known:
-// operands (literals, variable names, calls) in the order the expression
-// reads them, each operator after its operands. Ranges whose reading is not
-// fixed by their tokens alone (indexed names, malformed text, deep nesting)
-// are left to the token walk (usable false).
+// operands (literals, variable names, indexed names, calls) in the order the
+// expression reads them, each operator after its operands. Ranges whose
+// reading is not fixed by their tokens alone (malformed text, deep nesting)
+// are left to the token walk (usable false). An indexed name is one operand
+// only while no name in the range is a call (a call there would end the
+// expression at its "[" or could change the tables), so ranges with indexed
+// names (indexed true) are walked when a name in them is a call.
 struct ExprStep {
   enum Kind : uint8_t { Literal, Name, Operand, Unary, Binary };
   Kind kind;
@@ -65,7 +68,29 @@ struct CompiledExpr {
   static constexpr int kMaxStack = 4;
   int last = -1;
   bool usable = false;
+  bool indexed = false;
   std::vector<ExprStep> steps;
+};
+
+// Positions inside a statement, found by scanning its tokens and kept per
+// first token once a run found them without error: FOR (TO or DOWNTO, DO),
+// IF (THEN, ELSE), WHILE (DO), REPEAT (UNTIL), CASE (OF and the branches
+// read so far, in order, with labels of two integer literals as ranges).
+struct CaseLabel {
+  int first, last;
+  bool integers;  // both bounds integer literals: low..high, in order
+  int64_t low, high;
+};
+struct CaseBranch {
+  bool isElse;
+  int colon;  // the list runs from colon + 1 (the ELSE token for ELSE)
+  int end;
+  std::vector<CaseLabel> labels;
+};
+struct StatementForm {
+  int last = -1;  // the end of the statement it was built for
+  int at[2] = {-1, -1};
+  std::vector<CaseBranch> branches;
 };
 
 // What a literal token reads as.
@@ -116,6 +141,16 @@ class Program {
   // for the next time the same range is split.
   const ArgList& Split(int first, int last) const;
 
+  // The form of the statement starting at first, for a statement ending at
+  // last (an entry built for another end is started afresh).
+  StatementForm& FormCache(int first, int last) const {
+    if (forms_.empty()) forms_.resize(tokens_.size() + 1);
+    std::unique_ptr<StatementForm>& slot = forms_[static_cast<size_t>(first)];
+    if (!slot) slot = std::make_unique<StatementForm>();
+    if (slot->last != last) *slot = StatementForm{last, {-1, -1}, {}};
+    return *slot;
+  }
+
   // The compiled form of the expression [first, last), kept per first token
   // (last tells which range it was built for; see CompiledExpr).
   CompiledExpr& ExprCache(int first) const {
@@ -133,6 +168,7 @@ class Program {
   mutable std::vector<StatementEnd> statementCache_;
   mutable std::vector<std::unique_ptr<ArgList>> splits_;
   mutable std::vector<std::unique_ptr<CompiledExpr>> exprs_;
+  mutable std::vector<std::unique_ptr<StatementForm>> forms_;
 };
 
 }  // namespace qs

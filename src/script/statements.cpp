@@ -43,7 +43,8 @@ std::string Expected(Tok code) { return std::string(TokenText(code)) + " expecte
 }  // namespace
 
 bool TQSInterpreter::FindStatement(const Program& p, int first, int last, int& end) {
-  Program::StatementEnd& cached = p.StatementCache(first, last);
+  Program::StatementEnd uncached;
+  Program::StatementEnd& cached = caching_ ? p.StatementCache(first, last) : uncached;
   int error = 0;
   if (cached.last == last) {
     end = cached.end;
@@ -312,12 +313,23 @@ bool TQSInterpreter::EvalCondition(const Program& p, int first, int last, bool& 
 }
 
 void TQSInterpreter::RunIf(const Program& p, int first, int last) {
-  int then = FindToken(p, first + 1, last, Tok::Then);
+  StatementForm* form = caching_ ? &p.FormCache(first, last) : nullptr;
+  int then, elsePos;
+  if (form && form->at[0] >= 0) {
+    then = form->at[0];
+    elsePos = form->at[1];
+  } else {
+    then = FindToken(p, first + 1, last, Tok::Then);
+    elsePos = then < 0 ? -1 : FindAtDepth0(p, then + 1, last, Tok::Else);
+    if (form && then >= 0) {
+      form->at[0] = then;
+      form->at[1] = elsePos;
+    }
+  }
   int condLast = then < 0 ? last : then;
   bool cond;
   if (!EvalCondition(p, first + 1, condLast, cond)) return;
   if (then < 0) return;
-  int elsePos = FindAtDepth0(p, then + 1, last, Tok::Else);
   if (cond)
     RunList(p, then + 1, elsePos < 0 ? last : elsePos);
   else if (elsePos >= 0)
@@ -334,25 +346,36 @@ bool TQSInterpreter::AfterIteration() {
 }
 
 void TQSInterpreter::RunFor(const Program& p, int first, int last) {
-  int to = -1;
-  for (int i = first + 1; i < last && to < 0; ++i)
-    if (p.Code(i) == Tok::To || p.Code(i) == Tok::Downto) to = i;
-  if (to < 0) {
-    Error("TO or DOWNTO expected", p, first, last, 12);
-    return;
-  }
-  if (p.Code(first + 1) != Tok::Ident) {
-    Error("FOR control variable expected", p, first, last, 13);
-    return;
-  }
-  if (p.Code(first + 2) != Tok::Assign) {
-    Error(":= expected", p, first, last, 9);
-    return;
-  }
-  int doPos = FindToken(p, to + 1, last, Tok::Do);
-  if (doPos < 0) {
-    Error("DO expected", p, first, last, 14);
-    return;
+  StatementForm* form = caching_ ? &p.FormCache(first, last) : nullptr;
+  int to, doPos;
+  if (form && form->at[0] >= 0) {
+    to = form->at[0];
+    doPos = form->at[1];
+  } else {
+    to = -1;
+    for (int i = first + 1; i < last && to < 0; ++i)
+      if (p.Code(i) == Tok::To || p.Code(i) == Tok::Downto) to = i;
+    if (to < 0) {
+      Error("TO or DOWNTO expected", p, first, last, 12);
+      return;
+    }
+    if (p.Code(first + 1) != Tok::Ident) {
+      Error("FOR control variable expected", p, first, last, 13);
+      return;
+    }
+    if (p.Code(first + 2) != Tok::Assign) {
+      Error(":= expected", p, first, last, 9);
+      return;
+    }
+    doPos = FindToken(p, to + 1, last, Tok::Do);
+    if (doPos < 0) {
+      Error("DO expected", p, first, last, 14);
+      return;
+    }
+    if (form) {
+      form->at[0] = to;
+      form->at[1] = doPos;
+    }
   }
   int32_t bounds[2];
   const int ranges[2][2] = {{first + 3, to}, {to + 1, doPos}};
@@ -384,7 +407,9 @@ void TQSInterpreter::RunFor(const Program& p, int first, int last) {
 }
 
 void TQSInterpreter::RunWhile(const Program& p, int first, int last) {
-  int doPos = FindToken(p, first + 1, last, Tok::Do);
+  StatementForm* form = caching_ ? &p.FormCache(first, last) : nullptr;
+  int doPos = form && form->at[0] >= 0 ? form->at[0] : FindToken(p, first + 1, last, Tok::Do);
+  if (form) form->at[0] = doPos;
   if (doPos < 0) {
     Error("DO expected", p, first, last, 14);
     return;
@@ -398,7 +423,9 @@ void TQSInterpreter::RunWhile(const Program& p, int first, int last) {
 }
 
 void TQSInterpreter::RunRepeat(const Program& p, int first, int last) {
-  int until = FindToken(p, first + 1, last, Tok::Until);
+  StatementForm* form = caching_ ? &p.FormCache(first, last) : nullptr;
+  int until = form && form->at[0] >= 0 ? form->at[0] : FindToken(p, first + 1, last, Tok::Until);
+  if (form) form->at[0] = until;
   if (until < 0) {
     Error("UNTIL expected", p, first, last, 16);
     return;
@@ -417,7 +444,8 @@ void TQSInterpreter::RunRepeat(const Program& p, int first, int last) {
 // A bound that is one literal is used where it stands; others are evaluated
 // into scratch.
 const Variant* TQSInterpreter::CaseBound(const Program& p, int first, int last, Variant& scratch) {
-  if (last - first == 1 && p.Code(first) == Tok::Literal && p.LiteralStateOf(first) == LiteralState::Value)
+  if (caching_ && last - first == 1 && p.Code(first) == Tok::Literal &&
+      p.LiteralStateOf(first) == LiteralState::Value)
     return &p.LiteralValue(first);
   if (!EvalRange(p, first, last, scratch)) return nullptr;
   return &scratch;
@@ -437,7 +465,8 @@ bool TQSInterpreter::CaseLabelMatches(const Program& p, int first, int last, con
     Error("Error in expression", p, first, last, 1);
     return false;
   }
-  if (low->kind() == VKind::Integer && high->kind() == VKind::Integer && selector.kind() == VKind::Integer) {
+  if (caching_ && low->kind() == VKind::Integer && high->kind() == VKind::Integer &&
+      selector.kind() == VKind::Integer) {
     // The usual label: plain integers, compared without the operator table.
     int64_t a = low->raw_int(), b = high->raw_int(), n = selector.raw_int();
     if (a > b) std::swap(a, b);
@@ -465,11 +494,13 @@ bool TQSInterpreter::CaseLabelMatches(const Program& p, int first, int last, con
 }
 
 void TQSInterpreter::RunCase(const Program& p, int first, int last) {
-  int of = FindToken(p, first + 1, last, Tok::Of);
+  StatementForm* form = caching_ ? &p.FormCache(first, last) : nullptr;
+  int of = form && form->at[0] >= 0 ? form->at[0] : FindToken(p, first + 1, last, Tok::Of);
   if (of < 0) {
     Error("OF expected", p, first, last, 14);
     return;
   }
+  if (form) form->at[0] = of;
   Variant selector;
   if (!EvalRange(p, first + 1, of, selector)) {
     Error("Error in expression", p, first, last, 1);
@@ -477,47 +508,102 @@ void TQSInterpreter::RunCase(const Program& p, int first, int last) {
   }
   int elseFirst = -1, elseLast = -1;
   int pos = of + 1;
-  while (true) {
-    if (pos >= last) {
-      Error("Error in CASE statement", p, first, last, 1);
-      return;
-    }
-    Tok t = p.Code(pos);
-    if (t == Tok::EndKw) break;
-    if (t == Tok::Else) {
-      if (elseFirst >= 0) {
-        Error("Too many ELSEin CASE statement", p, first, last, 28);
-        return;
+  for (size_t k = 0;; ++k) {
+    // Branches read before come from the form; the first one not read yet
+    // is scanned, and kept once it scans cleanly.
+    if (!form || k >= form->branches.size()) {
+      CaseBranch scanned;
+      if (!ScanCaseBranch(p, first, last, pos, elseFirst >= 0, scanned)) return;
+      if (!form) {
+        if (RunCaseBranch(p, first, last, scanned, selector, elseFirst, elseLast, pos)) return;
+        continue;
       }
-      int end;
-      if (!FindStatement(p, pos + 1, last, end)) return;
-      elseFirst = pos + 1;
-      elseLast = end;
-      pos = end + 1;
-      continue;
+      form->branches.push_back(std::move(scanned));
     }
-    int colon = FindToken(p, pos, last, Tok::Colon);
-    if (colon < 0) {
-      Error(": expected", p, first, last, 29);
-      return;
-    }
-    if (colon == pos) {
-      Error("Range defininition expected", p, first, last, 29);
-      return;
+    if (RunCaseBranch(p, first, last, form->branches[k], selector, elseFirst, elseLast, pos)) return;
+  }
+}
+
+// The branch at pos: END (colon -1), ELSE, or labels with their list.
+bool TQSInterpreter::ScanCaseBranch(const Program& p, int first, int last, int pos, bool hadElse,
+                                    CaseBranch& out) {
+  if (pos >= last) {
+    Error("Error in CASE statement", p, first, last, 1);
+    return false;
+  }
+  Tok t = p.Code(pos);
+  if (t == Tok::EndKw) {
+    out = CaseBranch{false, -1, pos, {}};
+    return true;
+  }
+  if (t == Tok::Else) {
+    if (hadElse) {
+      Error("Too many ELSEin CASE statement", p, first, last, 28);
+      return false;
     }
     int end;
-    if (!FindStatement(p, colon + 1, last, end)) return;
-    for (const auto& [a, b] : p.Split(pos, colon).ranges) {
-      bool matched;
-      if (!CaseLabelMatches(p, a, b, selector, matched)) return;
-      if (matched) {
-        RunList(p, colon + 1, end);
-        return;
-      }
-    }
-    pos = end + 1;
+    if (!FindStatement(p, pos + 1, last, end)) return false;
+    out = CaseBranch{true, pos, end, {}};
+    return true;
   }
-  if (elseFirst >= 0) RunList(p, elseFirst, elseLast);
+  int colon = FindToken(p, pos, last, Tok::Colon);
+  if (colon < 0) {
+    Error(": expected", p, first, last, 29);
+    return false;
+  }
+  if (colon == pos) {
+    Error("Range defininition expected", p, first, last, 29);
+    return false;
+  }
+  int end;
+  if (!FindStatement(p, colon + 1, last, end)) return false;
+  out = CaseBranch{false, colon, end, {}};
+  for (const auto& [a, b] : p.Split(pos, colon).ranges) {
+    CaseLabel label{a, b, false, 0, 0};
+    int range = FindToken(p, a, b, Tok::Range);
+    int lowLast = range < 0 ? b : range, highFirst = range < 0 ? a : range + 1;
+    auto integer = [&p](int from, int to, int64_t& n) {
+      if (to - from != 1 || p.Code(from) != Tok::Literal || p.LiteralStateOf(from) != LiteralState::Value ||
+          p.LiteralValue(from).kind() != VKind::Integer)
+        return false;
+      n = p.LiteralValue(from).raw_int();
+      return true;
+    };
+    label.integers = integer(a, lowLast, label.low) && integer(highFirst, b, label.high);
+    if (label.low > label.high) std::swap(label.low, label.high);
+    out.labels.push_back(label);
+  }
+  return true;
+}
+
+// Runs the branch when it is the one chosen (true: the CASE is done, or
+// failed), else notes an ELSE and moves pos past it (false).
+bool TQSInterpreter::RunCaseBranch(const Program& p, int first, int last, const CaseBranch& b,
+                                   const Variant& selector, int& elseFirst, int& elseLast, int& pos) {
+  if (b.colon < 0) {
+    if (elseFirst >= 0) RunList(p, elseFirst, elseLast);
+    return true;
+  }
+  pos = b.end + 1;
+  if (b.isElse) {
+    elseFirst = b.colon + 1;
+    elseLast = b.end;
+    return false;
+  }
+  for (const CaseLabel& label : b.labels) {
+    bool matched;
+    if (label.integers && selector.kind() == VKind::Integer && caching_) {
+      int64_t n = selector.raw_int();
+      matched = label.low <= n && n <= label.high;
+    } else if (!CaseLabelMatches(p, label.first, label.last, selector, matched)) {
+      return true;
+    }
+    if (matched) {
+      RunList(p, b.colon + 1, b.end);
+      return true;
+    }
+  }
+  return false;
 }
 
 void TQSInterpreter::RunGoto(const Program& p, int first, int last) {

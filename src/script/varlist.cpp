@@ -1,5 +1,7 @@
 #include "script/varlist.h"
 
+#include <atomic>
+
 namespace qs {
 
 bool IsIdentChar(unsigned char c) {
@@ -23,6 +25,7 @@ bool IsValidVarName(std::string_view name) {
 }
 
 void TVarList::Clear() {
+  if (frame_ && !items_.empty()) Snapshot();
   items_.clear();
   index_.reset();
   if (arrays_) arrays_->clear();
@@ -78,7 +81,7 @@ const Variant* TVarList::Find(std::string_view name) const {
 
 Variant* TVarList::Find(std::string_view name) {
   int i = IndexOf(name);
-  return i < 0 ? nullptr : &items_[static_cast<size_t>(i)].Value;
+  return i < 0 ? nullptr : &Item(i).Value;
 }
 
 void TVarList::Append(const TVarItem& item) {
@@ -96,6 +99,10 @@ void TVarList::Append(TVarItem&& item) {
 
 void TVarList::Appended() {
   if (layout_ == 0) layout_ = NewLayout();
+  if (frame_) {
+    items_.back().Frame = frame_;  // its earlier state is its absence
+    journal_->push_back(JournalEntry{JournalEntry::Appended, static_cast<int32_t>(items_.size() - 1), {}, {}});
+  }
   const std::string& name = items_.back().Name;
   if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
   if (arraysBuilt_) {
@@ -107,6 +114,8 @@ void TVarList::Appended() {
 bool TVarList::Remove(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) return false;
+  if (frame_)
+    journal_->push_back(JournalEntry{JournalEntry::Removed, i, std::move(items_[static_cast<size_t>(i)]), {}});
   items_.erase(items_.begin() + i);
   index_.reset();
   arraysBuilt_ = false;
@@ -164,6 +173,70 @@ bool TVarList::FindArray(std::string_view name) const {
   }
   if (arrays_->empty()) return false;
   return arrays_->find(name) != arrays_->end();
+}
+
+TVarList::FrameMark TVarList::BeginFrame() {
+  static std::atomic<uint64_t> serials{0};
+  if (!journal_) journal_ = std::make_unique<std::vector<JournalEntry>>();
+  FrameMark mark{journal_->size(), frame_};
+  frame_ = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+  return mark;
+}
+
+void TVarList::EndFrame(FrameMark mark) {
+  bool moved = false;  // whether a position may now hold another name
+  while (journal_->size() > mark.journalSize) {
+    JournalEntry& e = journal_->back();
+    moved |= e.kind != JournalEntry::Value;
+    Undo(e);
+    journal_->pop_back();
+  }
+  frame_ = mark.outer;
+  if (moved) layout_ = items_.empty() ? 0 : NewLayout();
+}
+
+void TVarList::Save(int i) {
+  TVarItem& item = items_[static_cast<size_t>(i)];
+  JournalEntry e{JournalEntry::Value, i, {}, {}};
+  e.item.Value = item.Value;
+  e.item.Frame = item.Frame;
+  journal_->push_back(std::move(e));
+  item.Frame = frame_;
+}
+
+void TVarList::Snapshot() {
+  journal_->push_back(
+      JournalEntry{JournalEntry::Replaced, 0, {}, std::make_unique<std::vector<TVarItem>>(items_)});
+}
+
+void TVarList::Undo(JournalEntry& e) {
+  switch (e.kind) {
+    case JournalEntry::Value: {
+      TVarItem& item = items_[static_cast<size_t>(e.index)];
+      item.Value = std::move(e.item.Value);
+      item.Frame = e.item.Frame;
+      return;
+    }
+    case JournalEntry::Appended: {
+      const std::string& name = items_.back().Name;
+      if (index_) index_->erase(name);
+      if (arraysBuilt_) {
+        size_t bracket = FindChar(name, '[');
+        if (bracket != std::string::npos) {
+          auto it = arrays_->find(std::string_view(name).substr(0, bracket));
+          if (it != arrays_->end() && --it->second == 0) arrays_->erase(it);
+        }
+      }
+      items_.pop_back();
+      return;
+    }
+    case JournalEntry::Removed:
+      items_.insert(items_.begin() + e.index, std::move(e.item));
+      break;
+    case JournalEntry::Replaced: items_ = std::move(*e.items); break;
+  }
+  index_.reset();
+  arraysBuilt_ = false;
 }
 
 }  // namespace qs

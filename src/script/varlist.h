@@ -19,6 +19,9 @@ namespace qs {
 struct TVarItem {
   std::string Name;
   Variant Value;
+  // The last frame whose journal holds this entry's earlier value (see
+  // TVarList::BeginFrame); 0 for none.
+  uint64_t Frame = 0;
 };
 
 // "." "0"-"9" "@" "A"-"Z" "_" "a"-"z" and the Cyrillic letters of code page 1251.
@@ -48,6 +51,7 @@ class TVarList {
   TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) { CopyArrays(o); }
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
+      if (frame_) Snapshot();
       CopyItems(o);
       index_.reset();
       CopyArrays(o);
@@ -55,13 +59,9 @@ class TVarList {
     }
     return *this;
   }
-  TVarList(TVarList&& o) noexcept
-      : items_(std::move(o.items_)),
-        index_(std::move(o.index_)),
-        arrays_(std::move(o.arrays_)),
-        arraysBuilt_(o.arraysBuilt_),
-        arrayHeads_(o.arrayHeads_),
-        layout_(o.layout_) {
+  // Frames and their journal stay with the list they were begun on.
+  TVarList(TVarList&& o) noexcept {
+    Swap(o);
     o.Clear();
   }
   TVarList& operator=(TVarList&& o) noexcept {
@@ -73,6 +73,8 @@ class TVarList {
   }
   // Exchanges the contents; entries keep their addresses.
   void Swap(TVarList& o) noexcept {
+    if (frame_) Snapshot();
+    if (o.frame_) o.Snapshot();
     items_.swap(o.items_);
     index_.swap(o.index_);
     arrays_.swap(o.arrays_);
@@ -90,14 +92,35 @@ class TVarList {
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
   const TVarItem& Item(int i) const { return items_[static_cast<size_t>(i)]; }
-  TVarItem& Item(int i) { return items_[static_cast<size_t>(i)]; }
+  // For writing: inside a frame the entry's value is saved first.
+  TVarItem& Item(int i) {
+    TVarItem& item = items_[static_cast<size_t>(i)];
+    if (frame_ && item.Frame != frame_) Save(i);
+    return item;
+  }
+  const Variant& ValueAt(int i) const { return items_[static_cast<size_t>(i)].Value; }
+
+  // Frames: every change made to the list after BeginFrame (values written,
+  // entries appended or removed, the list cleared or replaced) is undone by
+  // the matching EndFrame, in reverse order, so the list comes back
+  // identical, order included, at a cost of the entries touched. Frames
+  // nest; the marker BeginFrame returns is given to EndFrame.
+  struct FrameMark {
+    size_t journalSize;
+    uint64_t outer;
+  };
+  FrameMark BeginFrame();
+  void EndFrame(FrameMark mark);
 
   // Exact, byte-for-byte lookup; -1 when absent.
   int IndexOf(std::string_view name) const;
+  // The value in place, or null, for reading.
+  const Variant* Peek(std::string_view name) const { return Find(name); }
   // Copies the record out; false when absent.
   bool FindVar(std::string_view name, TVarItem& out) const;
   // The value in place, or null.
   const Variant* Find(std::string_view name) const;
+  // For writing (see Item).
   Variant* Find(std::string_view name);
   // Appends a copy when the name is absent and valid. False when the name
   // exists already or is invalid.
@@ -134,6 +157,17 @@ class TVarList {
  private:
   // Short lists are scanned; longer ones get a hash index built on demand.
   static constexpr size_t kIndexFrom = 12;
+
+  struct JournalEntry {
+    enum Kind : uint8_t { Value, Appended, Removed, Replaced };
+    Kind kind;
+    int32_t index;
+    TVarItem item;                                  // Value (its value and frame), Removed
+    std::unique_ptr<std::vector<TVarItem>> items;  // Replaced
+  };
+  void Save(int i);
+  void Snapshot();
+  void Undo(JournalEntry& e);
 
   static uint64_t NewLayout() {
     static std::atomic<uint64_t> next{0};
@@ -176,6 +210,8 @@ class TVarList {
     if (!base.empty()) arrayHeads_ |= HeadBit(base);
   }
   uint64_t layout_ = 0;
+  uint64_t frame_ = 0;  // the innermost frame, 0 when none
+  std::unique_ptr<std::vector<JournalEntry>> journal_;
 };
 
 }  // namespace qs

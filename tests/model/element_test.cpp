@@ -379,5 +379,51 @@ TEST(Properties, ValuesAreConvertedToThePropertyKind) {
   }
 }
 
+// Children by Id, checked after each change against a search of the
+// children in order, on a parent small enough to be searched in turn and
+// on one large enough for the index: the first child with an Id wins, and
+// Id writes, new children and destroyed ones are followed.
+TEST(ChildrenById, FollowIdChangesNewChildrenAndDestruction) {
+  for (int count : {3, 40}) {
+    Tree t;
+    TQSElement* screen = t.Add(*t.root, "TQSScreen");
+    std::vector<TQSElement*> kids;
+    for (int i = 0; i < count; ++i) {
+      kids.push_back(t.Add(*screen, "TQSImage"));
+      kids.back()->SetId("k" + std::to_string(i % (count / 2 + 1)));  // a few duplicates
+    }
+    auto expect = [&](const std::string& name, const char* step) {
+      TQSElement* first = nullptr;
+      for (TQSElement* c : screen->Children()) {
+        std::string upper = c->Id();
+        for (char& ch : upper)
+          if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+        if (upper == name) {
+          first = c;
+          break;
+        }
+      }
+      EXPECT_EQ(screen->ChildById(name), first) << count << " children, " << step << ", " << name;
+    };
+    auto expectAll = [&](const char* step) {
+      for (const char* name : {"K0", "K1", "K2", "NEW", "k0", "MOVED", ""}) expect(name, step);
+    };
+    expectAll("built");
+    kids[0]->SetId("Moved");
+    expectAll("Id written directly");
+    ASSERT_TRUE(kids[1]->SetProperty("Id", Variant::String("new")));
+    expectAll("Id written as a property");
+    TQSElement* added = t.Add(*screen, "TQSImage");
+    added->SetId("K2");
+    expectAll("child added");
+    delete kids[0];
+    expectAll("first of its Id destroyed");
+    delete kids[2];
+    expectAll("another destroyed");
+    added->SetId("k0");
+    expectAll("last child takes a duplicate Id");
+  }
+}
+
 }  // namespace
 }  // namespace qs
