@@ -3,6 +3,8 @@
 // Setters of file names do their work only when the name changes.
 #include <unistd.h>
 
+#include <cstring>
+
 #include "game/qsdb.h"
 #include "game/settings.h"
 #include "game/user_data.h"
@@ -78,6 +80,12 @@ void TQSDB::OpenStateFile(std::string_view fileRS) {
   stateFile_.reset();
   stateFilePath_.clear();
   if (!path) return;
+  // The state file is opened for update in place: a link in its name or a
+  // FIFO there would send the player's writes elsewhere or block them.
+  if (int error = 0; !fs::CanUpdateRegularFile(*path, error)) {
+    log::Warn("state file ", path->string(), " refused: ", std::strerror(error), "; progress is not kept");
+    return;
+  }
   auto f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary);
   if (!f->is_open()) f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary |
                                                                    std::ios::trunc);
@@ -96,6 +104,7 @@ void TQSDB::OpenSettings(std::string_view name) {
   std::error_code ec;
   stdfs::create_directories(userFolder_, ec);
   if (auto path = fs::GamePathForWriting(userFolder_, name)) {
+    fs::RemoveStaleTemporaries(*path);
     settings_ = std::make_unique<IniFile>(*path);
     PlayerSettings s = ReadPlayerSettings(
         *settings_, {st.soundVolume, st.musicVolume, st.fullScreen, st.systemCursor});

@@ -221,6 +221,8 @@ class TQSInterpreter {
   std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> programs_;
   std::shared_ptr<const Program> lastProgram_;  // the last one ProgramFor returned
   int compileCount_ = 0;
+  int includedFiles_ = 0;     // USES/INCLUDE reads of the current preparation
+  size_t includedBytes_ = 0;
   int errorCode_ = 0;
   std::string errorMessage_;
   std::string errorStatement_;
