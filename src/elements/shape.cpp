@@ -6,6 +6,7 @@
 #include "elements/pie_raster.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "model/layers.h"
 #include "render/canvas.h"
 #include "render/images.h"
 #include "render/textures.h"
@@ -143,7 +144,7 @@ void TQSShape::RenderTarget() {
   list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [&] {
     // Only the children, each at its offset from the box's corner; the
     // ground is the shape's colour, transparent.
-    for (int layer = LayerLow(); layer <= LayerHigh(); ++layer) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
+    for (int32_t layer : LayersOf(*this)) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
   });
   TQSElement* found = ObMask() ? FindByKey(ObMask()) : nullptr;
   auto* mask = dynamic_cast<TQSShape*>(found);
