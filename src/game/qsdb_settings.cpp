@@ -8,6 +8,7 @@
 #include "game/qsdb.h"
 #include "game/settings.h"
 #include "game/user_data.h"
+#include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "platform/cp1251.h"
@@ -69,6 +70,8 @@ void TQSDB::WriteProp(int index, const Variant& v) {
     case PropId::IniFile: OpenSettings(text); break;
     case PropId::SoundFile: OpenSoundTable(text); break;
     case PropId::SaveErr: UpdateErrorLog(); break;
+    case PropId::MaxMem:
+    case PropId::AlwaysLoadIm: ApplyImageSettings(); break;
     default: break;
   }
 }
@@ -76,24 +79,18 @@ void TQSDB::WriteProp(int index, const Variant& v) {
 void TQSDB::OpenStateFile(std::string_view fileRS) {
   userFolder_ = UserDataFolder(gameFolder_, Id(), fileRS, dataDirOverride_);
   std::optional<stdfs::path> path = qs::StateFilePath(userFolder_, fileRS);
-  if (stateFile_ && path && SamePathNoCase(*path, stateFilePath_)) return;
-  stateFile_.reset();
+  if (HasStateFile() && path && SamePathNoCase(*path, stateFilePath_)) return;
   stateFilePath_.clear();
   if (!path) return;
-  // The state file is opened for update in place: a link in its name or a
-  // FIFO there would send the player's writes elsewhere or block them.
+  // Saving replaces the file whole; here it need only exist and be ours to
+  // write. A link in its name or a FIFO there is refused: it would send the
+  // player's progress elsewhere or block.
   if (int error = 0; !fs::CanUpdateRegularFile(*path, error)) {
-    log::Warn("state file ", path->string(), " refused: ", std::strerror(error), "; progress is not kept");
+    log::Warn("state file ", path->string(), " cannot be opened or created (", std::strerror(error),
+              "); progress is not kept");
     return;
   }
-  auto f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f->is_open()) f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary |
-                                                                   std::ios::trunc);
-  if (!f->is_open()) {
-    log::Warn("state file ", path->string(), " cannot be opened or created; progress is not kept");
-    return;
-  }
-  stateFile_ = std::move(f);
+  fs::RemoveStaleTemporaries(*path);
   stateFilePath_ = *path;
   UpdateErrorLog();
 }
@@ -120,6 +117,13 @@ void TQSDB::OpenSettings(std::string_view name) {
   if (st.display) {
     st.display->ShowSystemCursor(st.systemCursor);
     st.display->ApplyDisplayMode(st.fullScreen);
+  }
+}
+
+void TQSDB::ApplyImageSettings() {
+  if (TQSImageCache* cache = Engine().imageCache) {
+    cache->SetMaxMem(MaxMem());
+    cache->SetAlwaysLoad(AlwaysLoadIm());
   }
 }
 

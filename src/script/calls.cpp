@@ -3,6 +3,7 @@
 // variable list and undo every variable change when they return.
 #include <deque>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "script/interpreter.h"
@@ -55,6 +56,13 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
   std::string failure;
   try {
     ok = fn(*this, list, result);
+    if (ok && result.Value.IsString() && result.Value.raw_string().size() > kMaxStringBytes) throw StringTooLong();
+  } catch (const StringTooLong& e) {
+    ExprError(e.what(), 5);
+    return false;
+  } catch (const std::bad_alloc&) {
+    ExprError(kOutOfMemory, 1);
+    return false;
   } catch (const std::exception& e) {
     failure = e.what();
     if (failure.empty()) failure = " ";
@@ -88,6 +96,15 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
   TVarList& saved = savedLists_[depth];
   saved = vars_;
   vars_.Swap(saved);
+  // Swapped back on every way out, a failure thrown from inside included.
+  struct SwapBack {
+    TVarList& a;
+    TVarList& b;
+    bool done = false;
+    ~SwapBack() {
+      if (!done) a.Swap(b);
+    }
+  } back{vars_, saved};
   // Lists kept for deep recursion are let go when the outermost call ends.
   struct Level {
     int& depth;
@@ -121,6 +138,7 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     ok = errorCode_ == 0;
   }
   vars_.Swap(saved);
+  back.done = true;
   const TVarList& final = saved;
   if (!ok) return false;
   for (size_t i = 0; i < args.size(); ++i) {

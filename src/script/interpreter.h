@@ -29,6 +29,9 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// The error of a run in which memory ran out.
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
 // A script procedure or function declared by the source being run.
 struct TProcItem {
   std::string Name;
@@ -103,9 +106,14 @@ class TQSInterpreter {
   // repeated ones).
   int CompileCount() const { return compileCount_; }
   const std::vector<std::shared_ptr<const TProcItem>>& Procedures() const { return procs_; }
-  // Ends runs with an error after this many statements and loop rounds (0,
-  // the default, is no limit). Only harnesses that feed arbitrary text set it.
+  // A run that goes on past this many statements and loop rounds, or this
+  // much wall time, ends with "Script took too long" (an endless loop would
+  // otherwise hang the game for good); 0 lifts a limit. The defaults are far
+  // beyond what any game's event needs.
+  static constexpr uint64_t kDefaultStatementBudget = 200'000'000;
+  static constexpr uint64_t kDefaultTimeBudgetMs = 10'000;
   void SetStatementBudget(uint64_t steps) { budget_ = steps; }
+  void SetTimeBudget(uint64_t ms) { timeBudgetMs_ = ms; }
 
  private:
   class Evaluator;
@@ -124,6 +132,7 @@ class TQSInterpreter {
   void RunList(const Program& p, int first, int last);
   bool FindStatement(const Program& p, int first, int last, int& end);
   bool FindLabel(const Program& p, int first, int last, int& at);
+  void RunGuarded(const Program& p, int first, int last);
   void RunStatement(const Program& p, int first, int last);
   void RunAssignment(const Program& p, int first, int last);
   void RunIf(const Program& p, int first, int last);
@@ -199,10 +208,13 @@ class TQSInterpreter {
   // the run ends with an error instead of exhausting the stack.
   bool Enter(const Program& p, int first, int last);
   void Leave() { --context_->nesting; }
+  // Counts a statement; the budgets are looked at (and the clock read) only
+  // every so many statements.
   bool Step(const Program& p, int first, int last) {
-    return budget_ == 0 || ++steps_ <= budget_ || BudgetExhausted(p, first, last);
+    return ++steps_ < nextBudgetCheck_ || CheckBudget(p, first, last);
   }
-  bool BudgetExhausted(const Program& p, int first, int last);
+  bool CheckBudget(const Program& p, int first, int last);
+  void StartBudget();
   int FindProc(std::string_view name) const;
 
   std::unique_ptr<ScriptContext> ownContext_;
@@ -226,8 +238,11 @@ class TQSInterpreter {
   int errorCode_ = 0;
   std::string errorMessage_;
   std::string errorStatement_;
-  uint64_t budget_ = 0;
-  uint64_t steps_ = 0;
+  uint64_t budget_ = kDefaultStatementBudget;
+  uint64_t timeBudgetMs_ = kDefaultTimeBudgetMs;
+  uint64_t steps_ = 0;             // of the current outermost run
+  uint64_t nextBudgetCheck_ = 0;
+  uint64_t runClockStart_ = 0;     // taken at the first check of a run; 0 before
   const Program* exprProg_ = nullptr;  // the expression being evaluated
   int exprFirst_ = 0;
   int exprLast_ = 0;

@@ -165,7 +165,7 @@ std::string TQSInterpreter::PrepareText(std::string_view source) {
 }
 
 bool TQSInterpreter::RunBody(const std::shared_ptr<const Program>& body) {
-  if (runs_ == 0) steps_ = 0;
+  if (runs_ == 0) StartBudget();
   ++runs_;
   RunList(*body, 0, body->Size());
   --runs_;
