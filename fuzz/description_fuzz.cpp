@@ -7,8 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "game/load_description.h"
+#include "model/element.h"
+#include "model/layers.h"
 #include "platform/log.h"
 
 // The root's setters open side files and the user-data folder; keep them all
@@ -24,13 +28,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// Every screen is drawn and hit-tested as the player does it: every layer
+// in use from the lowest up, then from the highest down at a few points. A
+// tree whose Order values span the whole 32-bit range must cost no more
+// than one with small ones.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto root = qs::LoadDescription(std::string_view(reinterpret_cast<const char*>(data), size));
   root->RestoreSnapshotTree();
-  for (int layer = root->LayerLow(); layer <= root->LayerHigh() && layer < root->LayerLow() + 4; ++layer)
-    for (qs::TQSElement* screen : root->Children()) {
-      screen->Render(layer, 0xFFFFFFFF, 0, 0);
-      screen->HitTest(layer, 10, 10, 0, 0);
-    }
+  for (qs::TQSElement* screen : root->Children()) {
+    const std::vector<int32_t> layers = qs::LayersWithin(*screen, root->LayerLow(), root->LayerHigh());
+    for (int32_t layer : layers) screen->Render(layer, 0xFFFFFFFF, 0, 0);
+    for (const auto [x, y] : {std::pair{10, 10}, std::pair{-1, 700}, std::pair{1023, 767}})
+      for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        if (screen->HitTest(*layer, x, y, 0, 0)) break;
+  }
   return 0;
 }

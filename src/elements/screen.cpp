@@ -155,6 +155,11 @@ void TQSExScreen::Render(int layer, uint32_t colour, double offsetX, double offs
   TQSElement::Render(layer, colour, offsetX, offsetY);
 }
 
+void TQSExScreen::AddLayers(std::vector<int32_t>& layers) {
+  Forward([&](TQSElement& s) { s.AddLayers(layers); });
+  TQSElement::AddLayers(layers);
+}
+
 TQSElement* TQSExScreen::HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) {
   if (!Vis() && !MousedNotVis()) return nullptr;
   TQSElement* hit = nullptr;

@@ -53,6 +53,8 @@ class TQSExScreen : public TQSElement {
   int AbsY() const override;
   TQSElement* HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) override;
   void Render(int layer, uint32_t colour, double offsetX, double offsetY) override;
+  // The referenced screen draws in its own layers, in this element's place.
+  void AddLayers(std::vector<int32_t>& layers) override;
   void Process() override;
   void Show() override;
   void Update() override;

@@ -6,6 +6,7 @@
 #include "elements/pie_raster.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "model/layers.h"
 #include "render/canvas.h"
 #include "render/draw_effect.h"
 #include "render/image_textures.h"
@@ -163,7 +164,7 @@ void TQSShape::RenderChildrenOn(TRenderTarget* target, const std::function<void(
   // One pointer fits the function's own storage: no allocation per frame.
   list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [p = &pass] {
     if (*p->first) (*p->first)();
-    for (int layer = p->shape->LayerLow(); layer <= p->shape->LayerHigh(); ++layer)
+    for (int32_t layer : LayersOf(*p->shape))
       p->shape->RenderChildren(layer, 0xFFFFFFFFu, p->ox, p->oy);
   });
 }

@@ -11,11 +11,10 @@ namespace qs {
 namespace {
 
 std::string FirstLine(const std::filesystem::path& folder, std::string_view name) {
-  auto p = fs::ResolveGamePath(folder, name);
-  if (!p) return {};
-  auto text = fs::ReadWholeFile(*p);
-  if (!text) return {};
-  std::string line = text->substr(0, text->find('\n'));
+  std::string text;
+  int error = 0;
+  if (fs::ReadGameFile(folder, name, text, error, fs::kTextFileLimit) != fs::FileRead::Read) return {};
+  std::string line = text.substr(0, text.find('\n'));
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return line;
 }
@@ -33,7 +32,7 @@ std::optional<UnicodeSideFiles> LoadUnicode(const std::filesystem::path& folder)
   UnicodeSideFiles u;
   u.ttf = fs::ResolveGamePath(folder, "unicode\\unicode.ttf");
   u.glyph_png = fs::ResolveGamePath(folder, "unicode\\unicode.png");
-  if (auto text = fs::ReadWholeFile(*fnt)) {
+  if (auto text = fs::ReadWholeFile(*fnt, fs::kTextFileLimit)) {
     u.font = ParseUnicodeFont(*text);
   } else {
     log::Warn("cannot read ", fnt->string());
@@ -51,7 +50,10 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
   const auto& folder = location.folder;
   std::optional<std::string> bytes;
   if (!location.description.empty()) {
-    if (auto p = fs::ResolveGamePath(folder, location.description)) bytes = fs::ReadWholeFile(*p);
+    std::string data;
+    int error = 0;
+    if (fs::ReadGameFile(folder, location.description, data, error, fs::kDataFileLimit) == fs::FileRead::Read)
+      bytes = std::move(data);
   }
   g.description_found = bytes.has_value();
   if (g.description_found) {
@@ -67,19 +69,22 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     g.root = std::make_unique<TQSDB>(StandardClasses(), folder);
     g.root->SetDataDirOverride(dataDir);
     if (pool) pool->Attach(g.root.get());
+    // USES and INCLUDE name game files, and the description's scripts are
+    // prepared as they are read.
+    g.root->Engine().script.baseFolder = folder;
     LoadDescription(*g.root, *bytes);
   } else {
     log::Warn("no game description found in ", folder.string(),
               location.description.empty() ? std::string() : " (looked for " + location.description + ")");
     g.root = std::make_unique<TQSDB>(StandardClasses(), folder);
     if (pool) pool->Attach(g.root.get());
+    g.root->Engine().script.baseFolder = folder;
   }
   EngineState& st = g.root->Engine();
   st.vendorUrl1 = FirstLine(folder, "website.url");
   st.vendorUrl2 = FirstLine(folder, "play.url");
   st.showVendorLogo =
       fs::GameFileExists(folder, "fsdata\\logo_a.png") && fs::GameFileExists(folder, "fsdata\\logo_na.png");
-  st.script.baseFolder = folder;  // USES and INCLUDE name game files
 
   // The root opened its language files while its record was read.
   if (g.description_found) {

@@ -78,15 +78,19 @@ std::string LanguageTables::OpenLanguage(std::string_view name) {
   for (size_t i = 0; !found && i < std::size(kFallbacks); ++i) {
     if ((found = fs::ResolveGamePath(gameDir_, kFallbacks[i]))) inUse = kFallbacks[i];
   }
-  std::filesystem::path langPath = found ? *found : gameDir_ / Cp1251ToUtf8(name);
-  lang_ = std::make_unique<IniFile>(langPath);
+  wideLang_.reset();
+  if (!found) {
+    // A name that is missing or refused reads nothing: the texts are empty.
+    lang_ = std::make_unique<IniFile>(std::filesystem::path(), std::string_view());
+    return inUse;
+  }
+  lang_ = std::make_unique<IniFile>(*found);
   // A language file saved as UTF-16 is what unicode games ship; its wide
   // reading is parsed once here.
-  wideLang_.reset();
-  auto bytes = found ? fs::ReadWholeFile(langPath) : std::nullopt;
+  auto bytes = fs::ReadWholeFile(*found, fs::kTextFileLimit);
   if (bytes && bytes->size() >= 2 && static_cast<uint8_t>((*bytes)[0]) == 0xFF &&
       static_cast<uint8_t>((*bytes)[1]) == 0xFE)
-    wideLang_ = std::make_unique<IniFile>(langPath, Utf16LeToUtf8(*bytes));
+    wideLang_ = std::make_unique<IniFile>(*found, Utf16LeToUtf8(*bytes));
   return inUse;
 }
 

@@ -1,8 +1,9 @@
 // The root's property setters: the user-data folder and state file, the
 // settings file, the language and sound tables, the error log switch.
 // Setters of file names do their work only when the name changes.
-#include <fcntl.h>
 #include <unistd.h>
+
+#include <cstring>
 
 #include "game/qsdb.h"
 #include "game/settings.h"
@@ -84,13 +85,13 @@ void TQSDB::OpenStateFile(std::string_view fileRS) {
   stateFilePath_.clear();
   if (!path) return;
   // Saving replaces the file whole; here it need only exist and be ours to
-  // write.
-  int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    log::Warn("state file ", path->string(), " cannot be opened or created; progress is not kept");
+  // write. A link in its name or a FIFO there is refused: it would send the
+  // player's progress elsewhere or block.
+  if (int error = 0; !fs::CanUpdateRegularFile(*path, error)) {
+    log::Warn("state file ", path->string(), " cannot be opened or created (", std::strerror(error),
+              "); progress is not kept");
     return;
   }
-  ::close(fd);
   fs::RemoveStaleTemporaries(*path);
   stateFilePath_ = *path;
   UpdateErrorLog();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace qs {
 
@@ -43,6 +44,12 @@ class SpritePool {
   void Clear();
 
   const std::array<Sprite, kSlots>& slots() const { return slots_; }
+
+  // Appends the layer of every active sprite (unsorted, repeated).
+  void AddLayers(std::vector<int32_t>& layers) const {
+    for (const Sprite& s : slots_)
+      if (s.active) layers.push_back(s.layer);
+  }
 
   template <typename Fn>
   void ForLayer(int32_t layer, Fn&& draw) const {

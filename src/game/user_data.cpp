@@ -94,11 +94,21 @@ std::optional<stdfs::path> StateFilePath(const stdfs::path& userDir, std::string
       dir = *existing;
     } else {
       dir /= Cp1251ToUtf8(parts[k]);
+      // Something there that did not resolve is refused, not gone through.
+      if (stdfs::exists(stdfs::symlink_status(dir, ec))) return std::nullopt;
       stdfs::create_directory(dir, ec);
     }
   }
-  if (auto existing = fs::ResolveGamePath(dir, parts.back())) return existing;
-  return dir / Cp1251ToUtf8(parts.back());
+  // Resolved again as a whole so that no folder on the way, nor the file,
+  // leads out of the user-data folder through a link.
+  std::string whole;
+  for (std::string_view part : parts) {
+    if (!whole.empty()) whole += '\\';
+    whole += part;
+  }
+  auto path = fs::GamePathForWriting(userDir, whole);
+  if (!path) log::Warn("refused state file name \"", Cp1251ToUtf8(fileRS), "\"");
+  return path;
 }
 
 }  // namespace qs

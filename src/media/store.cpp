@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "platform/text.h"
+#include "platform/game_fs.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace qs {
 namespace {
@@ -32,7 +33,11 @@ bool InflateZlib(std::string_view compressed, std::string& out) {
   while (rc != Z_STREAM_END) {
     // Doubling keeps well-packed entries (masks, flat pictures) from being
     // copied over and over as they grow.
-    if (produced == out.size()) out.resize(out.size() + std::max(step, out.size()));
+    if (produced == out.size()) {
+      // No entry of a game inflates beyond the cap on any file it reads.
+      if (produced >= fs::kDataFileLimit) break;
+      out.resize(std::min(out.size() + std::max(step, out.size()), fs::kDataFileLimit));
+    }
     z.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
     z.avail_out = static_cast<uInt>(out.size() - produced);
     rc = inflate(&z, Z_NO_FLUSH);
@@ -71,6 +76,12 @@ void TQSStore::Close() {
 bool TQSStore::OpenStore(const std::filesystem::path& file) {
   Close();
   fileName_ = file;
+  // Only a regular file: opening a FIFO would wait for a writer for ever.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    log::Warn("Resource store \"", file.string(), "\" is no regular file");
+    return false;
+  }
   file_.open(file, std::ios::binary);
   if (!file_.is_open()) {
     log::Warn("Resource store \"", file.string(), "\" cannot be opened");

@@ -22,6 +22,7 @@ class ByteReader {
   explicit ByteReader(std::string_view bytes)
       : data_(reinterpret_cast<const uint8_t*>(bytes.data())), size_(bytes.size()) {}
 
+  std::string_view data() const { return {reinterpret_cast<const char*>(data_), size_}; }
   size_t pos() const { return pos_; }
   size_t size() const { return size_; }
   size_t remaining() const { return size_ - pos_; }

@@ -11,38 +11,13 @@ namespace {
 // stays raw rather than exhausting the stack.
 constexpr int kMaxDepth = 256;
 
-void ReadValue(ByteReader& in, PropKind kind, Value& v) {
-  switch (kind) {
-    case PropKind::Real: v.r = in.Real8(); break;
-    case PropKind::Text: v.s = in.Text(); break;
-    default: v.i = in.Int32(); break;
-  }
-}
-
-void ReadVar(ByteReader& in, VarEntry& e) {
-  e.name = in.Text();
-  e.tag = in.Byte();
-  switch (e.tag) {
-    case 'E': e.r = in.Real8(); break;
-    case 'I':
-    case 'O': e.i = in.Int32(); break;
-    case 'S': e.s = in.Text(); break;
-    case 'W':
-      e.discarded = in.Int32();
-      e.i = in.Int32();
-      break;
-    default: break;
-  }
-}
-
 // Reads the record in bytes[begin, end) into r. Each step commits only once
 // it has fully parsed, so on failure `good` marks where the raw tail starts.
 void ReadInto(std::string_view bytes, size_t begin, size_t end, int depth, Record& r) {
-  ByteReader in(bytes.substr(0, end));
-  in.Seek(begin);
+  RecordReader in(bytes, begin, end);
   size_t good = begin;
   try {
-    std::string name = in.Text();
+    std::string name = in.ClassName();
     r.marker = !name.empty() && name[0] == '\0';
     r.class_name = r.marker ? name.substr(1) : std::move(name);
     r.schema = FindClassSchema(r.class_name);
@@ -51,35 +26,30 @@ void ReadInto(std::string_view bytes, size_t begin, size_t end, int depth, Recor
       r.tail = std::string(bytes.substr(good, end - good));
       return;
     }
-    r.value_count = in.Int32();
+    r.value_count = in.Count();
     good = in.pos();
     size_t slots = ValueSlots(r);
     for (size_t k = 0; k < slots; ++k) {
-      Value v;
-      ReadValue(in, r.schema->props[k].kind, v);
-      r.values.push_back(std::move(v));
+      r.values.push_back(in.ReadValue(r.schema->props[k].kind));
       good = in.pos();
     }
     if (r.marker) {
-      r.var_count = in.Int32();
+      r.var_count = in.Count();
       good = in.pos();
       for (int32_t k = 0; k < *r.var_count; ++k) {
-        VarEntry e;
-        ReadVar(in, e);
-        r.vars.push_back(std::move(e));
+        r.vars.push_back(in.ReadVar());
         good = in.pos();
       }
     }
-    while (in.pos() < end && depth < kMaxDepth) {
-      int32_t size = in.Int32();
-      size_t child_start = in.pos();
-      // A child must lie within its parent; anything else is damage that the
-      // tail keeps.
-      if (size < 0 || static_cast<size_t>(size) > end - child_start) break;
+    size_t childBegin = 0, childEnd = 0;
+    int32_t size = 0;
+    // A child that does not lie within its parent is damage that the tail
+    // keeps.
+    while (depth < kMaxDepth && in.NextChild(childBegin, childEnd, size) == RecordReader::Next::Child) {
       Record child;
-      ReadInto(bytes, child_start, child_start + static_cast<size_t>(size), depth + 1, child);
+      ReadInto(bytes, childBegin, childEnd, depth + 1, child);
       r.children.push_back(std::move(child));
-      in.Seek(child_start + static_cast<size_t>(size));
+      in.SkipTo(childEnd);
       good = in.pos();
     }
   } catch (const ReadPastEnd&) {

@@ -2,8 +2,9 @@
 // write(read(f)) == f for every input, damaged or not. Values are decoded by
 // the class schema but assigned to nothing; bytes that do not parse (an
 // unknown class's body, a truncated record, a bad child size) stay raw in the
-// record where they occur. Used by the tools (dump/build) and by fixtures,
-// never by the player's loader, which builds elements directly. Children
+// record where they occur. Used by the tools (dump/build) and by fixtures;
+// the player's loader builds elements directly, reading each record through
+// the same bounded RecordReader. Children
 // nested deeper than 256 levels stay raw in their parent's tail.
 #pragma once
 
@@ -14,25 +15,9 @@
 #include <vector>
 
 #include "model/class_schema.h"
+#include "model/record_reader.h"
 
 namespace qs::codec {
-
-// One published value, in the representation its kind is stored with.
-struct Value {
-  int32_t i = 0;    // integer, byte, word, cardinal, Boolean, enumeration
-  double r = 0;     // real
-  std::string s;    // text (code page bytes)
-};
-
-// Variable entry of the description: tag letter and the value fields it has.
-struct VarEntry {
-  std::string name;
-  uint8_t tag = 'I';
-  int32_t i = 0;         // "I", "O"; for "W" the second int32 (value = low 16 bits)
-  int32_t discarded = 0;  // "W": the first int32, which the player ignores
-  double r = 0;          // "E"
-  std::string s;         // "S"
-};
 
 // Whether a tag is one the player reads a value for.
 bool TagHasValue(uint8_t tag);

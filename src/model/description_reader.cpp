@@ -4,6 +4,7 @@
 #include "model/class_registry.h"
 #include "model/element.h"
 #include "model/element_tree.h"
+#include "model/record_reader.h"
 #include "platform/log.h"
 
 namespace qs {
@@ -16,99 +17,110 @@ int Depth(const TQSElement& e) {
   return d;
 }
 
-void ReadValues(TQSElement& e, ByteReader& in, bool fromDescription) {
-  int32_t n = in.Int32();
+using codec::RecordReader;
+
+void ReadValues(TQSElement& e, RecordReader& in, bool fromDescription) {
+  int32_t n = in.Count();
   int count = std::min<int64_t>(n, e.PropertyCount());
   for (int i = 0; i < count; ++i) {
     const PropDef& p = e.Class().props[static_cast<size_t>(i)];
-    Variant v;
-    switch (p.kind) {
-      case PropKind::Real: v = Variant::Float(in.Real8()); break;
-      case PropKind::Text: v = Variant::String(in.Text()); break;
-      default: v = Variant::Int64(in.Int32()); break;
-    }
+    codec::Value stored = in.ReadValue(p.kind);
     // A copy keeps the key it is about to be given; taking the stored one
     // would steal the table slot of the element it was copied from.
     if (p.id == PropId::Key && !fromDescription) continue;
-    e.SetProperty(i, v);
+    switch (p.kind) {
+      case PropKind::Real: e.SetProperty(i, Variant::Float(stored.r)); break;
+      case PropKind::Text: e.SetProperty(i, Variant::String(std::move(stored.s))); break;
+      default: e.SetProperty(i, Variant::Int64(stored.i)); break;
+    }
   }
 }
 
-void ReadVariables(TQSElement& e, ByteReader& in) {
-  int32_t count = in.Int32();
+void ReadVariables(TQSElement& e, RecordReader& in) {
+  int32_t count = in.Count();
   e.Vars().Clear();
   for (int32_t i = 0; i < count; ++i) {
+    codec::VarEntry entry = in.ReadVar();
     TVarItem item;
-    item.Name = in.Text();
-    uint8_t tag = in.Byte();
-    bool reference = false;
-    uint32_t key = 0;
-    switch (tag) {
-      case 'E': item.Value = Variant::Float(in.Real8()); break;
-      case 'I': item.Value = Variant::Integer(in.Int32()); break;
-      case 'O':
-        key = static_cast<uint32_t>(in.Int32());
-        item.Value = Variant::Reference(0);
-        reference = true;
-        break;
-      case 'S': item.Value = Variant::String(in.Text()); break;
-      case 'W':
-        in.Int32();
-        item.Value = Variant::Word(static_cast<uint16_t>(in.Int32()));
-        break;
+    item.Name = std::move(entry.name);
+    switch (entry.tag) {
+      case 'E': item.Value = Variant::Float(entry.r); break;
+      case 'I': item.Value = Variant::Integer(entry.i); break;
+      case 'O': item.Value = Variant::Reference(0); break;
+      case 'S': item.Value = Variant::String(std::move(entry.s)); break;
+      case 'W': item.Value = Variant::Word(static_cast<uint16_t>(entry.i)); break;
       default: break;
     }
     if (!e.Vars().AddVar(item)) {
       log::Debug("variable '", item.Name, "' of ", e.Class().name, " not added (invalid or repeated name)");
       continue;
     }
-    if (reference) e.AddPendingReference(item.Name, key);
+    if (entry.tag == 'O') e.AddPendingReference(item.Name, static_cast<uint32_t>(entry.i));
   }
 }
 
-void ReadChildren(TQSElement& e, ByteReader& in, bool fromDescription, size_t end) {
+void ReadChildren(TQSElement& e, RecordReader& in, bool fromDescription) {
   const ClassRegistry* registry = e.Tree() ? e.Tree()->registry : nullptr;
-  while (in.pos() < end) {
-    int32_t size = in.Int32();
-    if (size < 0) {
-      log::Warn("negative child record size in ", e.Class().name, " '", e.Id(), "'; rest of the record skipped");
-      return;
+  size_t childBegin = 0, childEnd = 0;
+  int32_t size = 0;
+  for (;;) {
+    switch (in.NextChild(childBegin, childEnd, size)) {
+      case RecordReader::Next::End: return;
+      case RecordReader::Next::Damaged:
+        log::Warn("child record size ", size, " in ", e.Class().name, " '", e.Id(), "' at byte ", childBegin,
+                  " does not fit the record; rest of the record skipped");
+        return;
+      case RecordReader::Next::Child: break;
     }
-    size_t childStart = in.pos();
-    std::string className = in.Text();
-    in.Seek(childStart);
     TQSElement* child = nullptr;
-    if (Depth(e) + 1 >= kMaxElementDepth)
+    std::string className;
+    if (Depth(e) + 1 >= kMaxElementDepth) {
       log::Warn("element records nested deeper than ", kMaxElementDepth, " skipped");
-    else if (registry)
+    } else if (registry) {
+      RecordReader head(in.Bytes(), childBegin, childEnd);
+      try {
+        className = head.ClassName();
+      } catch (const ReadPastEnd&) {
+        className.clear();
+      }
       child = registry->CreateChild(e, className);
-    if (child)
-      child->ReadElement(in, fromDescription, static_cast<size_t>(size));
-    else
+    }
+    if (child) {
+      ByteReader at(in.Bytes());
+      at.Seek(childBegin);
+      child->ReadElement(at, fromDescription, childEnd - childBegin);
+    } else {
       log::Debug("child record '", className, "' not accepted under ", e.Class().name, "; skipped");
-    in.Seek(childStart + static_cast<size_t>(size));
+    }
+    in.SkipTo(childEnd);
   }
 }
 
 }  // namespace
 
-void ReadElementRecord(TQSElement& e, ByteReader& in, bool fromDescription, size_t size) {
-  size_t start = in.pos();
+void ReadElementRecord(TQSElement& e, std::string_view bytes, size_t begin, size_t end, bool fromDescription) {
+  RecordReader in(bytes, begin, end);
   try {
-    std::string className = in.Text();
+    std::string className = in.ClassName();
     if (!className.empty() && className[0] == '\0') e.SetHasVariables(true);
     ReadValues(e, in, fromDescription);
     if (e.HasVariables()) ReadVariables(e, in);
-    ReadChildren(e, in, fromDescription, start + size);
+    ReadChildren(e, in, fromDescription);
+  } catch (const ReadPastEnd&) {
+    log::Warn("damaged record of ", e.Class().name, " '", e.Id(), "' at byte ", begin, ": a value at byte ",
+              in.pos(), " runs past the record's end at byte ", in.end(), "; rest of the record skipped");
   } catch (const std::exception& ex) {
-    log::Warn("damaged record of ", e.Class().name, " '", e.Id(), "' at byte ", start, ": ", ex.what(),
+    log::Warn("damaged record of ", e.Class().name, " '", e.Id(), "' at byte ", begin, ": ", ex.what(),
               "; rest of the record skipped");
   }
   if (!fromDescription) e.GiveFreshKey();
 }
 
 void TQSElement::ReadElement(ByteReader& in, bool fromDescription, size_t size) {
-  ReadElementRecord(*this, in, fromDescription, size);
+  const size_t begin = in.pos();
+  const size_t end = size > in.size() - std::min(begin, in.size()) ? in.size() : begin + size;
+  ReadElementRecord(*this, in.data(), begin, end, fromDescription);
+  in.Seek(end);
 }
 
 void ReadDescription(TQSElement& root, std::string_view bytes) {

@@ -16,10 +16,12 @@ class TQSElement;
 // file cannot exhaust the stack.
 inline constexpr int kMaxElementDepth = 256;
 
-// Reads e's own record (e exists, its class is known) from the current
-// position; size is the record's byte length. When fromDescription is false
-// every element built gets a fresh key instead of the stored one.
-void ReadElementRecord(TQSElement& e, ByteReader& in, bool fromDescription, size_t size);
+// Reads e's own record (e exists, its class is known), which occupies
+// bytes[begin, end): nothing past end is read. A value, variable or child
+// size that would cross the end ends the record with a log line. When
+// fromDescription is false every element built gets a fresh key instead of
+// the stored one.
+void ReadElementRecord(TQSElement& e, std::string_view bytes, size_t begin, size_t end, bool fromDescription);
 
 // Reads a whole description into an empty root: its record (the whole
 // data), then resolves the "O" variables of the tree, then, when the root's

@@ -262,6 +262,11 @@ void TQSElement::SetOrder(int32_t o) {
   WidenUp();
 }
 
+void TQSElement::AddLayers(std::vector<int32_t>& layers) {
+  layers.push_back(order_);
+  for (TQSElement* c : children_) c->AddLayers(layers);
+}
+
 void TQSElement::WidenUp() {
   for (TQSElement *below = this, *up = parent_; up; below = up, up = up->parent_) {
     int32_t high = std::max(up->layerHigh_, below->layerHigh_);

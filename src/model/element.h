@@ -105,6 +105,9 @@ class TQSElement {
   int32_t LayerHigh() const { return layerHigh_; }
   int32_t LayerLow() const { return layerLow_; }
   bool LayerInRange(int layer) const { return layer >= layerLow_ && layer <= layerHigh_; }
+  // Adds the Order of everything that draws or is hit through this element
+  // (itself, its subtree, what it shows in its place) to layers, unsorted.
+  virtual void AddLayers(std::vector<int32_t>& layers);
 
   // --- flags
   bool Vis() const { return vis_; }

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -71,18 +73,53 @@ std::optional<stdfs::path> MatchEntry(const stdfs::path& dir, const std::string&
   return std::nullopt;
 }
 
+// The real path of an existing entry, links followed; nothing when it is
+// missing or a link leads nowhere.
+std::optional<stdfs::path> RealPath(const stdfs::path& p) {
+  char* real = ::realpath(p.c_str(), nullptr);
+  if (!real) return std::nullopt;
+  stdfs::path out(real);
+  std::free(real);
+  return out;
+}
+
+// Whether the real path inner lies in the real folder (or is it).
+bool Within(const stdfs::path& inner, const stdfs::path& folder) {
+  auto i = inner.begin();
+  for (const auto& part : folder) {
+    if (i == inner.end() || *i != part) return false;
+    ++i;
+  }
+  return true;
+}
+
 std::optional<stdfs::path> Resolve(const stdfs::path& base, std::string_view name, bool for_writing) {
   auto parts = Components(name);
   if (!parts || parts->empty()) return std::nullopt;
+  const auto root = RealPath(base);
+  if (!root) return std::nullopt;
   stdfs::path cur = base;
+  stdfs::path real = *root;
   for (size_t k = 0; k < parts->size(); ++k) {
     auto next = MatchEntry(cur, (*parts)[k]);
     if (!next) {
-      if (for_writing && k + 1 == parts->size()) return cur / Cp1251ToUtf8((*parts)[k]);
+      if (!for_writing || k + 1 != parts->size()) return std::nullopt;
+      stdfs::path target = cur / Cp1251ToUtf8((*parts)[k]);
+      log::Debug("game file \"", Cp1251ToUtf8(name), "\" is ", (real / target.filename()).string());
+      return target;
+    }
+    // Each step is checked before the next folder is even listed, so a link
+    // never lets the search look outside.
+    auto nextReal = RealPath(*next);
+    if (!nextReal || !Within(*nextReal, *root)) {
+      log::Warn("refused game file name \"", Cp1251ToUtf8(name), "\": ",
+                nextReal ? "it leads outside " : "a broken link in ", base.string());
       return std::nullopt;
     }
     cur = std::move(*next);
+    real = std::move(*nextReal);
   }
+  log::Debug("game file \"", Cp1251ToUtf8(name), "\" is ", real.string());
   return cur;
 }
 
@@ -102,15 +139,7 @@ bool GameFileExists(const stdfs::path& base, std::string_view name) {
   return p && stdfs::is_regular_file(*p, ec);
 }
 
-namespace {
-
-// Far beyond any file of a game; larger files are refused rather than
-// allowed to exhaust memory.
-constexpr size_t kMaxFileBytes = size_t{1} << 30;
-
-}  // namespace
-
-FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error) {
+FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error, size_t limit) {
   // Non-blocking, so that a FIFO in the game folder cannot hang the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   error = errno;
@@ -121,8 +150,9 @@ FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error) 
     error = errno;
     result = FileRead::Unreadable;
   } else if (!S_ISREG(st.st_mode)) {
+    error = ENOENT;
     result = FileRead::Missing;
-  } else if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+  } else if (static_cast<uint64_t>(st.st_size) > limit) {
     error = EFBIG;
     result = FileRead::Unreadable;
   } else {
@@ -131,12 +161,12 @@ FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error) 
     size_t got = 0;
     for (;;) {
       if (got == out.size()) {
-        if (got > kMaxFileBytes) {
+        if (got > limit) {
           error = EFBIG;
           result = FileRead::Unreadable;
           break;
         }
-        out.resize(out.size() * 2);
+        out.resize(std::min(out.size() * 2, limit + 1));
       }
       const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
       if (n < 0 && errno == EINTR) continue;
@@ -154,10 +184,19 @@ FileRead ReadRegularFile(const stdfs::path& path, std::string& out, int& error) 
   return result;
 }
 
-std::optional<std::string> ReadWholeFile(const stdfs::path& path) {
+FileRead ReadGameFile(const stdfs::path& base, std::string_view name, std::string& out, int& error,
+                      size_t limit) {
+  out.clear();
+  error = ENOENT;
+  auto path = ResolveGamePath(base, name);
+  if (!path) return FileRead::Missing;
+  return ReadRegularFile(*path, out, error, limit);
+}
+
+std::optional<std::string> ReadWholeFile(const stdfs::path& path, size_t limit) {
   std::string data;
   int error = 0;
-  if (ReadRegularFile(path, data, error) != FileRead::Read) return std::nullopt;
+  if (ReadRegularFile(path, data, error, limit) != FileRead::Read) return std::nullopt;
   return data;
 }
 
@@ -222,6 +261,48 @@ void RemoveStaleTemporaries(const stdfs::path& path) {
     stdfs::remove(it->path(), ec);
     log::Info("removed ", it->path().string(), ", left by an interrupted write");
   }
+}
+
+bool AppendToFile(const stdfs::path& path, std::string_view bytes, int& error) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  error = errno;
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = true;
+  if (::fstat(fd, &st) != 0) {
+    error = errno;
+    ok = false;
+  } else if (!S_ISREG(st.st_mode)) {
+    error = EINVAL;
+    ok = false;
+  }
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (::close(fd) != 0 && ok) {
+    error = errno;
+    ok = false;
+  }
+  return ok;
+}
+
+bool CanUpdateRegularFile(const stdfs::path& path, int& error) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+  error = errno;
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  if (!ok) error = EINVAL;
+  ::close(fd);
+  return ok;
 }
 
 }  // namespace qs::fs

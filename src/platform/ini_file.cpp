@@ -7,6 +7,7 @@
 #include <SimpleIni.h>
 
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 
 #include "platform/game_fs.h"
@@ -20,8 +21,16 @@ struct IniFile::Impl {
 };
 
 IniFile::IniFile(std::filesystem::path path) : path_(std::move(path)), impl_(std::make_unique<Impl>()) {
-  if (auto data = fs::ReadWholeFile(path_)) {
-    if (impl_->ini.LoadData(*data) < 0) log::Warn("cannot read ini file ", path_.string());
+  std::string data;
+  int error = 0;
+  switch (fs::ReadRegularFile(path_, data, error, fs::kTextFileLimit)) {
+    case fs::FileRead::Read:
+      if (impl_->ini.LoadData(data) < 0) log::Warn("cannot read ini file ", path_.string());
+      break;
+    case fs::FileRead::Unreadable:
+      log::Warn("cannot read ini file ", path_.string(), ": ", std::strerror(error));
+      break;
+    case fs::FileRead::Missing: break;
   }
 }
 

@@ -12,8 +12,8 @@ namespace qs {
 
 class IniFile {
  public:
-  // Reads the file; a missing or unreadable file is an empty ini that is
-  // created on the first write.
+  // Reads the file (at most the text-file cap); a missing or unreadable
+  // file is an empty ini that is created on the first write.
   explicit IniFile(std::filesystem::path path);
   // An ini whose content was read elsewhere (for example converted from a
   // wide-character file); writes still go to path.

@@ -32,6 +32,13 @@ void TGfxDevice::FlushPending() {
   for (TGfxDeviceClient* c : clients_) c->FlushPending();
 }
 
+bool TGfxDevice::Finish() {
+  if (!initialized_ || !MakeCurrent()) return false;
+  FlushPending();
+  glFinish();
+  return true;
+}
+
 bool TGfxDevice::MakeCurrent() { return context_ && context_->MakeCurrent(); }
 
 bool TGfxDevice::CreateFrameBuffer() {

@@ -65,6 +65,10 @@ class TGfxDevice {
   bool Render(uint32_t clearColour, bool clear);
   // Shows the frame in the window.
   bool Flip();
+  // Waits until the driver has drawn everything asked of it. A run that
+  // never shows its frames calls it after each one: a software driver
+  // would otherwise queue frame after frame in memory.
+  bool Finish();
 
   // Windowed or desktop full screen; the context and every texture survive.
   void SetWindowed(bool windowed);

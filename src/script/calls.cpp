@@ -2,6 +2,7 @@
 // copy-back, and script procedures and functions, which run in the caller's
 // variable list and undo every variable change when they return.
 #include <exception>
+#include <new>
 #include <string>
 
 #include "script/interpreter.h"
@@ -61,6 +62,13 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
   std::string failure;
   try {
     ok = fn(*this, list, result);
+    if (ok && result.Value.IsString() && result.Value.raw_string().size() > kMaxStringBytes) throw StringTooLong();
+  } catch (const StringTooLong& e) {
+    ExprError(e.what(), 5);
+    return false;
+  } catch (const std::bad_alloc&) {
+    ExprError(kOutOfMemory, 1);
+    return false;
   } catch (const std::exception& e) {
     failure = e.what();
     if (failure.empty()) failure = " ";

@@ -1,23 +1,19 @@
 #include "script/error_log.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "platform/game_fs.h"
 #include "platform/log.h"
 
 namespace qs {
 
 void ErrorLog::Append(std::string_view line) const {
   if (!Enabled()) return;
-  std::FILE* f = std::fopen(file_.c_str(), "ab");
-  if (!f) {
-    log::Warn("error log ", file_.string(), " cannot be opened: ", std::strerror(errno));
-    return;
-  }
-  bool ok = std::fwrite(line.data(), 1, line.size(), f) == line.size() && std::fputs("\r\n", f) >= 0;
-  if (std::fclose(f) != 0) ok = false;
-  if (!ok) log::Warn("error log ", file_.string(), " cannot be written");
+  // A link or FIFO planted under the log's name is refused, never followed
+  // or waited on.
+  int error = 0;
+  if (!fs::AppendToFile(file_, std::string(line) + "\r\n", error))
+    log::Warn("error log ", file_.string(), " cannot be written: ", std::strerror(error));
 }
 
 std::string ErrorLine(std::string_view message, std::string_view statement, std::string_view context,

@@ -1,5 +1,6 @@
 // Expressions: six infix levels over a token range, unary operators and
 // primaries (literals, parentheses, variables with index lists, calls).
+#include <new>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,10 @@ class TQSInterpreter::Evaluator {
     if (right.IsString()) TranslateKey(right);
     try {
       out = ApplyOperator(op, out, right);
+    } catch (const StringTooLong& e) {
+      Fail(e.what(), 5);
+    } catch (const std::bad_alloc&) {
+      Fail(kOutOfMemory, 1);
     } catch (const std::exception&) {
       Fail(OperandMessage(op), 5);
     }
@@ -198,6 +203,8 @@ class TQSInterpreter::Evaluator {
   void ApplyUnary(Tok op, Variant& out) {
     try {
       out = op == Tok::Not ? OpNot(out) : OpNegate(out);
+    } catch (const std::bad_alloc&) {
+      Fail(kOutOfMemory, 1);
     } catch (const std::exception&) {
       Fail(OperandMessage(op), 5);
     }

@@ -1,6 +1,7 @@
 #include "script/interpreter.h"
 
 #include "platform/cp1251.h"
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "script/lexer.h"
@@ -89,13 +90,42 @@ void TQSInterpreter::Error(std::string_view message, const Program& p, int first
   SetError(message, p.CompiledRange(first, last), code);
 }
 
-bool TQSInterpreter::BudgetExhausted(const Program& p, int first, int last) {
-  Error("Statement budget exhausted", p, first, last, 1);
+namespace {
+// Short runs never read the clock: the time counts from the first check.
+constexpr uint64_t kClockInterval = 1 << 16;
+}  // namespace
+
+void TQSInterpreter::StartBudget() {
+  steps_ = 0;
+  runClockStart_ = 0;
+  nextBudgetCheck_ = budget_ != 0 && budget_ < kClockInterval ? budget_ + 1 : kClockInterval;
+}
+
+bool TQSInterpreter::CheckBudget(const Program& p, int first, int last) {
+  bool over = budget_ != 0 && steps_ > budget_;
+  if (!over && timeBudgetMs_ != 0) {
+    const uint64_t now = platform::MonotonicMs();
+    if (runClockStart_ == 0) runClockStart_ = now;
+    over = now - runClockStart_ >= timeBudgetMs_;
+  }
+  if (!over) {
+    nextBudgetCheck_ = steps_ + kClockInterval;
+    if (budget_ != 0 && nextBudgetCheck_ > budget_ + 1) nextBudgetCheck_ = budget_ + 1;
+    return true;
+  }
+  if (errorCode_ == 0) {
+    std::string element = context_->host ? context_->host->ElementContext() : std::string();
+    log::Warn("Script took too long: ", element.empty() ? std::string("no element") : element, ", event ",
+              context_->procedureName.empty() ? std::string("none") : context_->procedureName, ", statement ",
+              DecodeCompiled(p.CompiledRange(first, last), true));
+  }
+  Error("Script took too long", p, first, last, 1);
   return false;
 }
 
 bool TQSInterpreter::Evaluate(std::string_view expression, TVarItem& result) {
   result.Value.Clear();
+  if (runs_ == 0) StartBudget();
   std::shared_ptr<const Program> p = ProgramFor(expression);
   return EvalRange(*p, 0, p->Size(), result.Value);
 }

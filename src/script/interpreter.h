@@ -29,6 +29,9 @@ struct TextHash {
   size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
 };
 
+// The error of a run in which memory ran out.
+inline constexpr const char* kOutOfMemory = "Out of memory";
+
 // A script procedure or function declared by the source being run.
 struct TProcItem {
   std::string Name;
@@ -103,8 +106,12 @@ class TQSInterpreter {
   // repeated ones).
   int CompileCount() const { return compileCount_; }
   const std::vector<std::shared_ptr<const TProcItem>>& Procedures() const { return procs_; }
-  // Ends runs with an error after this many statements and loop rounds (0,
-  // the default, is no limit). Only harnesses that feed arbitrary text set it.
+  // A run that goes on past this many statements and loop rounds, or this
+  // much wall time, ends with "Script took too long" (an endless loop would
+  // otherwise hang the game for good); 0 lifts a limit. The defaults are far
+  // beyond what any game's event needs.
+  static constexpr uint64_t kDefaultStatementBudget = 200'000'000;
+  static constexpr uint64_t kDefaultTimeBudgetMs = 10'000;
   void SetStatementBudget(uint64_t steps) { budget_ = steps; }
   // With caching off, runs read everything from the tokens each time: no
   // compiled steps or statement forms, no remembered names, positions or
@@ -112,6 +119,7 @@ class TQSInterpreter {
   // the switch exists to compare them.
   void SetCaching(bool on) { caching_ = on; }
   bool Caching() const { return caching_; }
+  void SetTimeBudget(uint64_t ms) { timeBudgetMs_ = ms; }
 
  private:
   class Evaluator;
@@ -130,6 +138,7 @@ class TQSInterpreter {
   void RunList(const Program& p, int first, int last);
   bool FindStatement(const Program& p, int first, int last, int& end);
   bool FindLabel(const Program& p, int first, int last, int& at);
+  void RunGuarded(const Program& p, int first, int last);
   void RunStatement(const Program& p, int first, int last);
   void RunAssignment(const Program& p, int first, int last);
   void RunIf(const Program& p, int first, int last);
@@ -218,10 +227,13 @@ class TQSInterpreter {
   // the run ends with an error instead of exhausting the stack.
   bool Enter(const Program& p, int first, int last);
   void Leave() { --context_->nesting; }
+  // Counts a statement; the budgets are looked at (and the clock read) only
+  // every so many statements.
   bool Step(const Program& p, int first, int last) {
-    return budget_ == 0 || ++steps_ <= budget_ || BudgetExhausted(p, first, last);
+    return ++steps_ < nextBudgetCheck_ || CheckBudget(p, first, last);
   }
-  bool BudgetExhausted(const Program& p, int first, int last);
+  bool CheckBudget(const Program& p, int first, int last);
+  void StartBudget();
   int FindProc(std::string_view name) const;
 
   std::unique_ptr<ScriptContext> ownContext_;
@@ -240,12 +252,17 @@ class TQSInterpreter {
   std::unordered_map<std::string, std::shared_ptr<const Program>, TextHash, std::equal_to<>> programs_;
   std::shared_ptr<const Program> lastProgram_;  // the last one ProgramFor returned
   int compileCount_ = 0;
+  int includedFiles_ = 0;     // USES/INCLUDE reads of the current preparation
+  size_t includedBytes_ = 0;
   int errorCode_ = 0;
   std::string errorMessage_;
   std::string errorStatement_;
   bool caching_ = true;
-  uint64_t budget_ = 0;
-  uint64_t steps_ = 0;
+  uint64_t budget_ = kDefaultStatementBudget;
+  uint64_t timeBudgetMs_ = kDefaultTimeBudgetMs;
+  uint64_t steps_ = 0;             // of the current outermost run
+  uint64_t nextBudgetCheck_ = 0;
+  uint64_t runClockStart_ = 0;     // taken at the first check of a run; 0 before
   const Program* exprProg_ = nullptr;  // the expression being evaluated
   int exprFirst_ = 0;
   int exprLast_ = 0;

@@ -168,6 +168,7 @@ QS_NATIVE(Format) {
     }
     const std::string directive = pattern.substr(i, end - i + 1);
     if (next < args.Count()) out += FormatOne(directive, Arg(args, next++));
+    if (out.size() > kMaxStringBytes) throw StringTooLong();
     i = end + 1;
   }
   result.Value = Variant::String(std::move(out));

@@ -1,6 +1,8 @@
 // Text natives: conversions between numbers and text, substrings, trimming
 // and case.
+#include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -168,7 +170,9 @@ QS_NATIVE(Poss) {
 
 QS_NATIVE(Length) {
   if (!HasCount(args, 1)) return false;
-  result.Value = Variant::Integer(static_cast<int32_t>(CharCount(TextArg(args, 0), in.UnicodeMode())));
+  // Never negative, however long a text got.
+  const size_t n = std::min<size_t>(CharCount(TextArg(args, 0), in.UnicodeMode()), INT32_MAX);
+  result.Value = Variant::Integer(static_cast<int32_t>(n));
   return true;
 }
 
@@ -198,6 +202,7 @@ QS_NATIVE(Insert) {
   int64_t pos = TruncArg(args, 2);
   if (pos < 1) pos = 1;
   if (pos > static_cast<int64_t>(s.size()) + 1) pos = static_cast<int64_t>(s.size()) + 1;
+  if (piece.size() > kMaxStringBytes - std::min(s.size(), kMaxStringBytes)) throw StringTooLong();
   s.insert(static_cast<size_t>(pos - 1), piece);
   args.Item(1).Value = Variant::String(s);
   result.Value = Variant::String(std::move(s));

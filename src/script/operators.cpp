@@ -1,5 +1,6 @@
 #include "script/operators.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -92,6 +93,20 @@ Variant LongOp(Tok op, const Variant& l, const Variant& r) {
   return Variant::Int64(out);
 }
 
+// The joined text, refused before anything is copied when it would be too
+// long.
+Variant Concat(const Variant& l, const Variant& r) {
+  std::string ownL, ownR;
+  const std::string& a = l.IsString() ? l.raw_string() : (ownL = l.ToString());
+  const std::string& b = r.IsString() ? r.raw_string() : (ownR = r.ToString());
+  if (b.size() > kMaxStringBytes - std::min(a.size(), kMaxStringBytes)) throw StringTooLong();
+  std::string joined;
+  joined.reserve(a.size() + b.size());
+  joined += a;
+  joined += b;
+  return Variant::String(std::move(joined));
+}
+
 Variant Arith(Tok op, const Variant& l, const Variant& r) {
   VClass c = CombinedClass(l.cls(), r.cls());
   switch (c) {
@@ -104,7 +119,7 @@ Variant Arith(Tok op, const Variant& l, const Variant& r) {
       if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
       return FloatArith(op, l.ToDouble(), r.ToDouble());
     case VClass::String:
-      if (op == Tok::Plus) return Variant::String(l.ToString() + r.ToString());
+      if (op == Tok::Plus) return Concat(l, r);
       if (IsBitwise(op)) return IntBitwise(op, l.ToInt32(), r.ToInt32());
       return FloatArith(op, l.ToDouble(), r.ToDouble());
     case VClass::Boolean:

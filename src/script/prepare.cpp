@@ -12,6 +12,11 @@ namespace qs {
 
 namespace {
 constexpr int kMaxFileDepth = 16;
+// What one preparation may pull in through USES and INCLUDE, counting every
+// time a file is read: a file that includes itself again and again must end
+// rather than multiply without bound.
+constexpr size_t kMaxIncludedBytes = size_t{16} << 20;
+constexpr int kMaxIncludedFiles = 4096;
 constexpr size_t kMaxCachedPrograms = 512;
 
 std::string Spaced(const Program& p, int first, int last) {
@@ -93,10 +98,14 @@ void TQSInterpreter::PrepareFile(const Program& p, int first, int last, bool inc
   }
   std::string text;
   int error = ELOOP;
-  if (depth >= kMaxFileDepth || !ReadScriptFile(context_->baseFolder, name.ToString(), text, error)) {
+  if (includedFiles_ >= kMaxIncludedFiles || includedBytes_ >= kMaxIncludedBytes) error = EFBIG;
+  if (error == EFBIG || depth >= kMaxFileDepth ||
+      !ReadScriptFile(context_->baseFolder, name.ToString(), text, error)) {
     Error("Can't open file \"" + expr + "\", error code " + std::to_string(error), p, first, last, 25);
     return;
   }
+  ++includedFiles_;
+  includedBytes_ += text.size();
   std::string compiled;
   if (!IsCompiled(text)) {
     ++compileCount_;
@@ -149,12 +158,14 @@ std::string TQSInterpreter::PrepareText(std::string_view source) {
   ClearError();
   procs_.clear();
   ProceduresChanged();
+  includedFiles_ = 0;
+  includedBytes_ = 0;
   std::shared_ptr<const Program> src = IsCompiled(source) ? ProgramFor(source) : CompileCached(source);
   return Prepare(*src, 0);
 }
 
 bool TQSInterpreter::RunBody(const std::shared_ptr<const Program>& body) {
-  if (runs_ == 0) steps_ = 0;
+  if (runs_ == 0) StartBudget();
   ++runs_;
   RunList(*body, 0, body->Size());
   --runs_;

@@ -8,9 +8,10 @@
 
 namespace qs {
 
-// Reads the whole file. False with an errno-style code when the file cannot
-// be opened; a name that is absolute or climbs out of the base folder is
-// refused as missing.
+// Reads the whole file through the confined open. False with an errno-style
+// code when the file cannot be read: ENOENT when it is missing, no regular
+// file, or refused (absolute, climbing out of the base folder, leading out
+// through a link); EFBIG over the text-file cap.
 bool ReadScriptFile(const std::filesystem::path& base, std::string_view name, std::string& text, int& error);
 
 }  // namespace qs

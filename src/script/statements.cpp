@@ -1,6 +1,7 @@
 // Statement lists: each statement is found by scanning to its ";" at
 // nesting depth 0 and run by its first token. Nested lists (blocks, loop
 // bodies, branches) are sub-ranges of the same tokens.
+#include <new>
 #include <string>
 
 #include "script/interpreter.h"
@@ -112,7 +113,7 @@ void TQSInterpreter::RunList(const Program& p, int first, int last) {
     if (p.Code(pos) == Tok::Semicolon) break;  // an empty statement ends the list
     int start = pos, end;
     if (!FindStatement(p, start, last, end)) break;
-    RunStatement(p, start, end);
+    RunGuarded(p, start, end);
     pos = end + 1;
     if (signal_ == Tok::End || errorCode_ != 0) continue;
     int at;
@@ -131,6 +132,32 @@ void TQSInterpreter::RunList(const Program& p, int first, int last) {
   }
   --blockDepth_;
   Leave();
+}
+
+// Memory that runs out, or a text that would grow too long, anywhere inside
+// a statement ends the run with that error; the recursion bookkeeping of
+// the frames the failure skipped is put back as this list left it.
+void TQSInterpreter::RunGuarded(const Program& p, int first, int last) {
+  const int nesting = context_->nesting, depth = blockDepth_;
+  const Program* prog = exprProg_;
+  const int exprFirst = exprFirst_, exprLast = exprLast_;
+  std::string_view message;
+  int code = 1;
+  try {
+    RunStatement(p, first, last);
+    return;
+  } catch (const StringTooLong& e) {
+    message = e.what();
+    code = 5;
+  } catch (const std::bad_alloc&) {
+    message = kOutOfMemory;
+  }
+  context_->nesting = nesting;
+  blockDepth_ = depth;
+  exprProg_ = prog;
+  exprFirst_ = exprFirst;
+  exprLast_ = exprLast;
+  Error(message, p, first, last, code);
 }
 
 void TQSInterpreter::RunStatement(const Program& p, int first, int last) {

@@ -36,6 +36,17 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// No script text grows beyond this many bytes: a text doubled in a loop
+// would otherwise take all the memory there is.
+inline constexpr size_t kMaxStringBytes = size_t{256} << 20;
+
+// Raised where a text would grow beyond kMaxStringBytes; scripts see the
+// error "String too long".
+class StringTooLong : public std::length_error {
+ public:
+  StringTooLong() : std::length_error("String too long") {}
+};
+
 class Variant {
  public:
   Variant() = default;

@@ -60,6 +60,8 @@ class GameSession final : public DisplayControl {
   void PumpEvents(std::vector<platform::Event>& out) { platform::PumpEvents(*window_, out); }
   // Shows the rendered frame in the window.
   void Present() { device_->Flip(); }
+  // Ends a frame that is not shown (headless runs).
+  void FinishFrame() { device_->Finish(); }
   // The close sequence: exExit, then the tree goes.
   void Close();
 

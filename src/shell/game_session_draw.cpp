@@ -1,8 +1,10 @@
 // What a session draws: the start-up stage images, or the current screen
 // layer by layer with the sprite particles and the cursor element.
 #include <numbers>
+#include <vector>
 
 #include "game/qsdb.h"
+#include "model/layers.h"
 #include "platform/log.h"
 #include "render/draw_effect.h"
 #include "shell/game_session.h"
@@ -44,20 +46,24 @@ void GameSession::DrawScene() {
   if (Loading()) {
     for (TQSElement* e : {screen, switcher_->LoadingScreen()}) {
       if (!e) continue;
-      for (int layer = e->LayerLow(); layer <= e->LayerHigh(); ++layer) e->Render(layer, 0xFFFFFFFFu, 0, 0);
+      for (int32_t layer : LayersOf(*e)) e->Render(layer, 0xFFFFFFFFu, 0, 0);
     }
     return;
   }
   if (!screen || !game_.root) return;
   TQSDB& root = *game_.root;
-  for (int layer = root.LayerLow(); layer <= root.LayerHigh(); ++layer) {
+  // Every layer of the root's range in which the screen or a sprite draws;
+  // the layers between them would draw nothing.
+  std::vector<int32_t> sprites;
+  root.Sprites().AddLayers(sprites);
+  for (int32_t layer : LayersWithin(*screen, root.LayerLow(), root.LayerHigh(), sprites)) {
     // The screen is a child of the root: its origin is its own position.
     screen->Render(layer, 0xFFFFFFFFu, 0, 0);
     DrawSprites(layer);
   }
   DrawSprites(SpritePool::kTopLayer);
   if (TQSElement* cursor = state_.cursorElement ? root.Resolve(state_.cursorElement) : nullptr) {
-    for (int layer = cursor->LayerLow(); layer <= cursor->LayerHigh(); ++layer)
+    for (int32_t layer : LayersOf(*cursor))
       cursor->Render(layer, 0xFFFFFFFFu, state_.mouseX - cursor->PosX(), state_.mouseY - cursor->PosY());
   }
 }

@@ -1,6 +1,7 @@
 #include "shell/input_dispatch.h"
 
 #include "game/qsdb.h"
+#include "model/layers.h"
 #include "platform/cp1251.h"
 
 namespace qs::shell {
@@ -21,8 +22,10 @@ TQSElement* InputDispatch::HitTest(int x, int y, uint8_t alphaThreshold) const {
   TQSElement* screen = Resolve(state_.currentScreen);
   if (!screen) return nullptr;
   // The screen is a child of the root: its hit test takes root coordinates.
-  for (int layer = root_.LayerHigh(); layer >= root_.LayerLow(); --layer)
-    if (TQSElement* hit = screen->HitTest(layer, x, y, 0, alphaThreshold)) return hit;
+  // From the highest layer in use down to the lowest.
+  const std::vector<int32_t> layers = LayersWithin(*screen, root_.LayerLow(), root_.LayerHigh());
+  for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+    if (TQSElement* hit = screen->HitTest(*layer, x, y, 0, alphaThreshold)) return hit;
   return nullptr;
 }
 

@@ -11,6 +11,8 @@
 #include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/game_fs.h"
+#include "platform/log.h"
+#include "platform/stop_signals.h"
 #include "render/png_writer.h"
 #include "script/random.h"
 #include "shell/game_session.h"
@@ -182,6 +184,8 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
                       : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
   SeedRandom(seed);
 
+  // Caught before the platform starts, so that it keeps our handlers.
+  platform::CatchStopSignals();
   GameSession session;
   SessionOptions so;
   so.headless = options.headless;
@@ -202,7 +206,8 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
     const int64_t last = options.ticks ? *options.ticks : script.LastTick();
     session.RenderFrame();
     ok = script.AfterFrame(session, 0, err) && ok;
-    while (tick < last && !session.Closed()) {
+    session.FinishFrame();
+    while (tick < last && !session.Closed() && !platform::StopSignal()) {
       ++tick;
       script.BeforeTick(session, tick);
       session.AdvanceVirtualTime(kTickMs);
@@ -210,11 +215,12 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
       if (session.Timer().Enabled()) session.Tick();
       session.RenderFrame();
       ok = script.AfterFrame(session, tick, err) && ok;
+      session.FinishFrame();
     }
   } else {
     std::vector<platform::Event> events;
     int64_t reported = -1;
-    while (!session.Closed() && !(options.ticks && tick >= *options.ticks)) {
+    while (!session.Closed() && !(options.ticks && tick >= *options.ticks) && !platform::StopSignal()) {
       events.clear();
       session.PumpEvents(events);
       for (const auto& e : events) session.Handle(e);
@@ -238,6 +244,12 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
     }
   }
   session.Close();
+  // A run that a signal cut short tells its caller so, the way shells
+  // report a program that the signal ended (130 for SIGINT, 143 for SIGTERM).
+  if (const int sig = platform::StopSignal()) {
+    log::Info("stopped by signal ", sig);
+    return 128 + sig;
+  }
   return ok ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "media/resources.h"
 #include "model/class_registry.h"
 #include "model/engine_state.h"
+#include "model/layers.h"
 #include "render/png_writer.h"
 #include "render/render_fixture.h"
 #include "support/temp_dir.h"
@@ -315,6 +316,8 @@ TEST_F(ImageScreenTest, ScreenReferenceShowsTheScreenAnchored) {
   EXPECT_EQ(ref->LayerLow(), 0);
   EXPECT_EQ(ref->LayerHigh(), 5);
   EXPECT_EQ(screen_->LayerHigh(), 5);
+  // The walk visits the panel's layers through the reference.
+  EXPECT_EQ(LayersOf(*screen_), (std::vector<int32_t>{0, 2, 5}));
 
   auto f = Draw();
   EXPECT_EQ(At(f, 301, 251), kBlue);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/engine_state.h"
+#include "model/interpreter_pool.h"
 #include "support/description_writer.h"
 #include "support/temp_dir.h"
 
@@ -39,6 +40,23 @@ TEST(GameLoader, LoadsTheDescriptionAndTheSideFiles) {
   EXPECT_EQ(g.root->Engine().vendorUrl2, "https://example.org/play");
   EXPECT_TRUE(g.root->Engine().showVendorLogo);
   EXPECT_FALSE(g.unicode);
+}
+
+// Scripts are prepared while the description is read, so USES and INCLUDE
+// must already resolve in the game folder (the tests run elsewhere).
+TEST(GameLoader, IncludedScriptFilesComeFromTheGameFolder) {
+  test::TempDir dir;
+  using test::Rec;
+  dir.Write("Lib/Init.txt", "y := 7");
+  dir.Write("g.qsf", Rec("TQSDB").Set("Key", 1).Set("Id", "G").Set("exInit", "INCLUDE 'lib\\init.txt'").Bytes());
+  ASSERT_NE(std::filesystem::current_path(), dir.path());
+  EngineState state;
+  InterpreterPool pool(state);
+  LoadedGame g = LoadGame(GameLocation{dir.path(), "g.qsf"}, &pool);
+  ASSERT_TRUE(g.root);
+  g.root->RunEvent(EventSlot::Init, "Init", nullptr);
+  EXPECT_EQ(g.root->Y(), 7);  // the root's own attribute
+  pool.Attach(nullptr);
 }
 
 TEST(GameLoader, TitleComesFromTheLanguageTable) {

@@ -38,6 +38,22 @@ TEST(Language, MissingFileFallsBackInOrder) {
   EXPECT_EQ(LanguageTables(dir.path()).Translate("Title", false), "");
 }
 
+// A refused name reads nothing, wherever it points; without a fallback the
+// texts are empty.
+TEST(Language, RefusedNamesReadNothingOutsideTheGame) {
+  test::TempDir dir;
+  const auto outside = dir.Write("outside/secret.lng", "[Default]\nTitle=secret\n");
+  dir.Write("game/readme.txt", "");
+  std::filesystem::create_symlink(outside, dir.path() / "game/linked.lng");
+  const std::string absolute = outside.string();
+  for (const std::string& name : {absolute, std::string("..\\outside\\secret.lng"), std::string("linked.lng")}) {
+    LanguageTables t(dir.path() / "game");
+    EXPECT_EQ(t.OpenLanguage(name), name);
+    EXPECT_EQ(t.Translate("Title", false), "") << name;
+    EXPECT_EQ(t.Translate("Title", true), "") << name;
+  }
+}
+
 TEST(Language, UnicodeModeEncodesWideCharacters) {
   test::TempDir dir;
   // U+4E2D and U+00E9 in a UTF-16 file with its byte-order mark.

@@ -4,6 +4,7 @@
 
 #include "game/load_description.h"
 #include "model/byte_stream.h"
+#include "model/description_codec.h"
 #include "model/element_tree.h"
 #include "support/description_writer.h"
 #include "tree_fixture.h"
@@ -180,6 +181,36 @@ TEST(DescriptionReader, DamagedChildEndsOnlyItself) {
   EXPECT_EQ(screen->Child(0)->Key(), 8);  // read so far stays assigned
   EXPECT_EQ(screen->Child(1)->Id(), "GOOD");
   EXPECT_EQ(root->Child(1)->Id(), "S2");
+}
+
+// A value that would cross its record's declared end ends that record: the
+// player takes nothing from the next sibling's bytes, reads the sibling as
+// the sizes say, and agrees with the tools' reading of the same file.
+TEST(DescriptionReader, RecordEndsAtItsDeclaredSize) {
+  ByteWriter cut;
+  cut.Text("TQSImage");
+  cut.Int32(3);
+  cut.Int32(8);       // Key
+  cut.Int32(256);     // Id: 256 bytes claimed, 4 present before the record ends
+  cut.Bytes("DOOR");
+  const std::string filler(300, 'Z');
+  const std::string bytes = Rec("TQSDB")
+                                .Child(Rec("TQSScreen")
+                                           .ChildBytes(cut.Take())
+                                           .Child(Rec("TQSImage").Set("Id", "NEXT").Set("imImage", filler)))
+                                .Bytes();
+  auto root = LoadDescription(bytes);
+  TQSElement* screen = root->Child(0);
+  ASSERT_EQ(screen->ChildCount(), 2);
+  EXPECT_EQ(screen->Child(0)->Key(), 8);
+  EXPECT_EQ(screen->Child(0)->Id(), "");
+  EXPECT_EQ(screen->Child(1)->Id(), "NEXT");
+
+  const codec::Record file = codec::Read(bytes);
+  const codec::Record& image = file.children.at(0).children.at(0);
+  ASSERT_EQ(image.values.size(), 1u);
+  EXPECT_EQ(image.values[0].i, 8);
+  EXPECT_EQ(file.children.at(0).children.at(1).values.at(1).s, "NEXT");
 }
 
 TEST(DescriptionReader, HostileSizesNeitherHangNorRecurseWithoutBound) {

@@ -1,4 +1,5 @@
 #include "model/element.h"
+#include "model/layers.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,26 @@ TEST(Layers, SetOrderWidensAncestorsAndNeverNarrows) {
   sibling->SetOrder(2);  // inside every range: nothing above changes
   EXPECT_EQ(s->LayerHigh(), 5);
   EXPECT_EQ(s->LayerLow(), -3);
+}
+
+// The walk visits each Order in use once, from the extremes of the 32-bit
+// range included, whatever lies between them.
+TEST(Layers, WalkVisitsTheDistinctOrdersInUse) {
+  Tree t;
+  TQSElement* s = t.Add(*t.root, "TQSScreen");
+  TQSElement* a = t.Add(*s, "TQSImage");
+  TQSElement* b = t.Add(*a, "TQSImage");
+  TQSElement* c = t.Add(*s, "TQSImage");
+  TQSElement* other = t.Add(*t.root, "TQSScreen");
+  a->SetOrder(INT32_MAX);
+  b->SetOrder(778398827);
+  c->SetOrder(INT32_MIN);
+  other->SetOrder(7);
+  t.Add(*s, "TQSImage")->SetOrder(778398827);
+  EXPECT_EQ(LayersOf(*s), (std::vector<int32_t>{INT32_MIN, 0, 778398827, INT32_MAX}));
+  EXPECT_EQ(LayersOf(*t.root), (std::vector<int32_t>{INT32_MIN, 0, 7, 778398827, INT32_MAX}));
+  const int32_t sprites[] = {3, 7, 3, -5};
+  EXPECT_EQ(LayersWithin(*s, -10, 1000, sprites), (std::vector<int32_t>{-5, 0, 3, 7}));
 }
 
 TEST(HitTest, LaterSiblingWinsAndCoordinatesAreRelative) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "script/interpreter.h"
 #include "script_run.h"
 #include "support/temp_dir.h"
@@ -139,6 +143,20 @@ TEST(Procedures, UsesAndIncludeReadFilesInsideTheBaseFolder) {
   dir.Write("lib/Common.txt", "function twice(a); result := a * 2;\nshared := 1;");
   dir.Write("main.txt", "uses 'LIB\\COMMON.TXT'; x := 2");
   dir.Write("loop.txt", "include 'loop.txt'");
+  // Each level includes the next ten times: without a bound on what one
+  // preparation pulls in, six levels make a million reads.
+  for (int level = 0; level < 6; ++level) {
+    std::string text;
+    for (int k = 0; k < 10; ++k) text += "include 'wide" + std::to_string(level + 1) + ".txt';";
+    dir.Write("wide" + std::to_string(level) + ".txt", text);
+  }
+  dir.Write("wide6.txt", "x := 1");
+  test::TempDir elsewhere;
+  const auto outside = elsewhere.Write("lib.txt", "x := 1");
+  std::filesystem::create_symlink(outside, dir.path() / "linked.txt");
+  std::filesystem::create_symlink("/dev/zero", dir.path() / "zero.txt");
+  ASSERT_EQ(::mkfifo((dir.path() / "pipe.txt").c_str(), 0600), 0);
+  dir.Write("huge.txt", std::string((16 << 20) + 1, ' '));
   struct Case {
     const char* source;
     const char* var;
@@ -165,6 +183,11 @@ TEST(Procedures, UsesAndIncludeReadFilesInsideTheBaseFolder) {
       {"USES '..\\outside.txt'", 25, "Can't open file \"'..\\outside.txt'\", error code 2"},
       {"USES '/etc/passwd'", 25, "Can't open file \"'/etc/passwd'\", error code 2"},
       {"INCLUDE 'loop.txt'", 25, "Can't open file \"'loop.txt'\", error code 40"},
+      {"INCLUDE 'wide0.txt'", 25, "Can't open file \"'wide6.txt'\", error code 27"},
+      {"USES 'linked.txt'", 25, "Can't open file \"'linked.txt'\", error code 2"},
+      {"INCLUDE 'zero.txt'", 25, "Can't open file \"'zero.txt'\", error code 2"},
+      {"INCLUDE 'pipe.txt'", 25, "Can't open file \"'pipe.txt'\", error code 2"},
+      {"INCLUDE 'huge.txt'", 25, "Can't open file \"'huge.txt'\", error code 27"},
       {"USES NOPE + 1", 3, "Variable not found: NOPE"},
       {"USES 1 +", 1, "Unknown or invalid operator in expression: "},
   };

@@ -138,14 +138,40 @@ TEST(Statements, FirstErrorOfARunWinsAndStopsIt) {
   EXPECT_EQ(in.ErrorCode(), 3);
 }
 
-TEST(Statements, StatementBudgetStopsEndlessLoops) {
-  TQSInterpreter in;
-  in.SetStatementBudget(1000);
-  for (const char* source : {"WHILE TRUE DO ;", "REPEAT UNTIL FALSE", "L: GOTO L", "X := 0; WHILE TRUE DO X := X + 1"}) {
-    auto r = Execute(in, source);
-    EXPECT_FALSE(r.ok) << source;
-    EXPECT_EQ(r.message, "Statement budget exhausted") << source;
+// Endless loops end with an error by whichever budget runs out first: the
+// statements counted, or the wall time; the next run starts afresh.
+TEST(Statements, BudgetsStopEndlessLoops) {
+  const char* const endless[] = {"WHILE TRUE DO ;", "REPEAT UNTIL FALSE", "L: GOTO L",
+                                 "X := 0; WHILE TRUE DO X := X + 1", "PROCEDURE P(); WHILE 1 DO; P()"};
+  struct Budget {
+    uint64_t statements, ms;
+  } const budgets[] = {{1000, 0}, {0, 50}};
+  for (const auto& b : budgets) {
+    TQSInterpreter in;
+    in.SetStatementBudget(b.statements);
+    in.SetTimeBudget(b.ms);
+    for (const char* source : endless) {
+      auto r = Execute(in, source);
+      EXPECT_FALSE(r.ok) << source;
+      EXPECT_EQ(r.message, "Script took too long") << source;
+      EXPECT_EQ(r.code, 1) << source;
+    }
+    auto r = Execute(in, "X := 0; I := 0; FOR I := 1 TO 100 DO X := X + I");
+    EXPECT_TRUE(r.ok) << r.message;
   }
+  // The defaults leave room for far more than any game's event does.
+  TQSInterpreter in;
+  EXPECT_TRUE(Execute(in, "X := 0; I := 0; FOR I := 1 TO 300000 DO X := X + 1").ok);
+}
+
+// A text doubled without end stops at the cap with its own error, not an
+// operand error and not the end of the process.
+TEST(Statements, TextsStopGrowingAtTheCap) {
+  TQSInterpreter in;
+  auto r = Execute(in, "PROCEDURE GROW(S); WHILE TRUE DO S := S + S; GROW('x')");
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.message, "String too long");
+  EXPECT_EQ(r.code, 5);
 }
 
 TEST(Statements, DeepNestingEndsTheRunInsteadOfTheProcess) {
