@@ -7,13 +7,13 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "render/images.h"
-#include "render/textures.h"
+#include "render/draw_effect.h"
+#include "render/image_textures.h"
+#include "render/render_targets.h"
 
 namespace qs {
 namespace {
 
-constexpr uint32_t kBlendCode = 1284;
 constexpr int kStBox = 0;
 constexpr int kStCircle = 1;
 
@@ -115,7 +115,7 @@ void TQSShape::RenderPie(double boxX, double boxY) {
   if (!pie_) pie_ = std::make_unique<TGfxImage>(*st->device, "shape pie");
   if (!pie_->LoadFromBitmap(pixels.data(), w, h, w, h, 1)) return;
   st->canvas->DrawScaled(pie_.get(), static_cast<float>(RoundPx(boxX)), static_cast<float>(RoundPx(boxY)),
-                         static_cast<float>(Par3()), 0, Colour(), kBlendCode);
+                         static_cast<float>(Par3()), 0, Colour(), kDrawFxAlpha);
 }
 
 TQSElement* TQSShape::HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) {

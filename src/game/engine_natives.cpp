@@ -7,6 +7,7 @@
 #include "game/sound_natives.h"
 #include "game/sprite_natives.h"
 #include "game/state_natives.h"
+#include "game/text_natives.h"
 #include "script/interpreter.h"
 #include "script/natives_support.h"
 
@@ -33,6 +34,7 @@ constexpr EngineNative kEngine[] = {
     {"Init", natives::Init},
     {"InitValues", natives::InitValues},
     {"Show", natives::Show},
+    {"SetFocus", natives::SetFocus},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
     {"FastSetScreenNS", natives::FastSetScreenNS},
@@ -40,8 +42,10 @@ constexpr EngineNative kEngine[] = {
     {"GetAlpha", natives::GetAlpha},
     {"GetPixel", natives::GetPixel},
     {"MoveTo", natives::MoveTo},
+    {"GetText", natives::GetText},
     {"GoToURL", natives::GoToURL},
     {"LoadIm", natives::LoadIm},
+    {"Print", natives::Print},
     {"EndLoadIm", natives::EndLoadIm},
     {"SaveState", natives::SaveState},
     {"LoadState", natives::LoadState},

@@ -63,6 +63,7 @@ struct EngineState {
   uint32_t currentScreen = 0;
   uint32_t cursorElement = 0;  // drawn in place of the mouse cursor
   uint32_t underCursor = 0;    // result of the last hit test
+  uint32_t textFocus = 0;      // the text element typed characters go to
 
   int32_t mouseX = 0, mouseY = 0;
   int32_t mouseDX = 0, mouseDY = 0;  // movement of the last mouse move

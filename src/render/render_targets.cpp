@@ -1,4 +1,4 @@
-#include "render/textures.h"
+#include "render/render_targets.h"
 
 #include <epoxy/gl.h>
 
