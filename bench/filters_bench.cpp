@@ -47,10 +47,12 @@ namespace {
 
 using namespace qs;
 
-// The machine is shared: CPU time of this thread, not wall time.
-double CpuNs() {
+// The machine is shared: CPU time, not wall time; of this thread for the
+// filters, of the whole process (the GL driver rasterises on threads of its
+// own) for the effect frame.
+double CpuNs(clockid_t clock = CLOCK_THREAD_CPUTIME_ID) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
@@ -183,7 +185,7 @@ void BM_EffectFrame(benchmark::State& state) {
   const size_t before = g_allocations;
   double total = 0;
   for (auto _ : state) {
-    const double t0 = CpuNs();
+    const double t0 = CpuNs(CLOCK_PROCESS_CPUTIME_ID);
     if (whole) {
       eff->RenderTarget();
     } else {
@@ -194,10 +196,11 @@ void BM_EffectFrame(benchmark::State& state) {
     device.MakeCurrent();
     // Wait for the driver, so the upload is counted in full.
     result->ReadPixels(0, 0, 1, 1, one);
-    total += CpuNs() - t0;
+    total += CpuNs(CLOCK_PROCESS_CPUTIME_ID) - t0;
   }
   const double iterations = static_cast<double>(state.iterations());
   state.counters["x_memcpy"] = total / iterations / MemcpyNs();
+  state.counters["cpu_us"] = total / iterations / 1000;
   state.counters["allocs"] = static_cast<double>(g_allocations - before) / iterations;
   root.reset();
 }

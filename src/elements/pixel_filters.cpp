@@ -161,7 +161,6 @@ bool FilterWork::Prepare(int width, int height) {
       first_.resize(n);
       second_.resize(n);
     }
-    if (row_.size() < static_cast<size_t>(width)) row_.resize(static_cast<size_t>(width));
     if (columnOffsets_.size() < static_cast<size_t>(width)) columnOffsets_.resize(static_cast<size_t>(width));
     if (rowOffsets_.size() < static_cast<size_t>(height)) rowOffsets_.resize(static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
@@ -187,29 +186,47 @@ QS_WIDE_VECTORS void Gather(uint32_t* out, const uint32_t* from, const uint32_t*
   for (size_t i = 0; i < n; ++i) out[i] = from[map[i]];
 }
 
-// One row of the 5-tap family, byte by byte in 16-bit arithmetic, which
-// vectorises; the alpha bytes come out as nonsense, but only colours are
-// taken from the bitmap.
+// One row of the 5-tap family in place, byte by byte in 16-bit arithmetic,
+// which vectorises; each byte reads only itself in the row, the rest from
+// the rows above and below. The alpha bytes come out as nonsense, but only
+// colours are taken from the bitmap.
 template <int Wc, int Wk>
 [[gnu::always_inline]] inline void FiveTapBytes(const uint8_t* __restrict up, const uint8_t* __restrict down,
-                                                const uint8_t* __restrict centre, uint8_t* __restrict out,
-                                                int off, int k0, int k1) {
+                                                uint8_t* row, int off, int k0, int k1) {
   constexpr int kSum = Wc + 4 * Wk == 0 ? 1 : Wc + 4 * Wk;
   for (int k = k0; k < k1; ++k) {
     const auto sum = static_cast<int16_t>(up[k - off] + up[k + off] + down[k - off] + down[k + off]);
-    auto v = static_cast<int16_t>(static_cast<int16_t>(Wc * static_cast<int16_t>(centre[k]) + Wk * sum) /
+    auto v = static_cast<int16_t>(static_cast<int16_t>(Wc * static_cast<int16_t>(row[k]) + Wk * sum) /
                                   static_cast<int16_t>(kSum));
     v = v < 0 ? int16_t{0} : v;
     v = v > 255 ? int16_t{255} : v;
-    out[k] = static_cast<uint8_t>(v);
+    row[k] = static_cast<uint8_t>(v);
   }
 }
 
-using FiveTapRowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int, int);
-#define QS_FIVE_TAP_ROW(name, wc, wk)                                                                      \
-  QS_WIDE_VECTORS void name(const uint8_t* up, const uint8_t* down, const uint8_t* centre, uint8_t* out, \
-                            int off, int k0, int k1) {                                                   \
-    FiveTapBytes<wc, wk>(up, down, centre, out, off, k0, k1);                                            \
+// Wave rows: out[x] = first[(y + dy[x]) * w + x + dx] where that row exists.
+QS_WIDE_VECTORS void WaveRow(uint32_t* __restrict out, const uint32_t* __restrict first, const int32_t* dy, int y,
+                             int w, int h, int dx, int x0, int x1) {
+  for (int x = x0; x < x1; ++x) {
+    const int sy = y + dy[x];
+    if (sy >= 0 && sy < h) out[x] = first[sy * w + x + dx];
+  }
+}
+
+// Square-wave rows: out[x] = src[x + ox[x]] where that column exists.
+QS_WIDE_VECTORS void SquareWaveRow(uint32_t* __restrict out, const uint32_t* __restrict src, const int32_t* ox,
+                                   int w) {
+  for (int x = 0; x < w; ++x) {
+    const int sx = x + ox[x];
+    if (sx >= 0 && sx < w) out[x] = src[sx];
+  }
+}
+
+using FiveTapRowFn = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int, int, int);
+#define QS_FIVE_TAP_ROW(name, wc, wk)                                                              \
+  QS_WIDE_VECTORS void name(const uint8_t* up, const uint8_t* down, uint8_t* row, int off, int k0, \
+                            int k1) {                                                              \
+    FiveTapBytes<wc, wk>(up, down, row, off, k0, k1);                                              \
   }
 QS_FIVE_TAP_ROW(SharpenRow, -10, 1)
 QS_FIVE_TAP_ROW(SharpenMoreRow, -35, 5)
@@ -230,6 +247,11 @@ struct FilterRun {
 
   // The caller's pixels take their colours from the bitmap, keeping alpha.
   void TakeColours(const uint32_t* from) { MergeColours(p.data(), from, p.size()); }
+  // The same for row y alone, once it is final (while it is still cached).
+  void TakeRow(int y, const uint32_t* from) {
+    const size_t base = static_cast<size_t>(y) * w;
+    if (base < p.size()) MergeColours(p.data() + base, from, std::min<size_t>(w, p.size() - base));
+  }
 
   // 5-tap family, in place row by row from the top: each channel becomes
   // (wc * centre + wk * (the four diagonal neighbours at distance n,
@@ -247,36 +269,33 @@ struct FilterRun {
       }
       return out;
     };
-    uint32_t* row = work.row_.data();
     for (int y = 0; y < h; ++y) {
       const uint32_t* up = first + static_cast<size_t>(std::max(y - n, 0)) * w;
       const uint32_t* down = first + static_cast<size_t>(std::min(y + n, h - 1)) * w;
       uint32_t* centre = first + static_cast<size_t>(y) * w;
       if (up == centre || down == centre) {
-        // The row reads itself: literally in place, left to right.
+        // The row reads its own neighbours: literally in place, left to right.
         for (int x = 0; x < w; ++x) {
           const int l = std::max(x - n, 0), r = std::min(x + n, w - 1);
           centre[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
         }
-        continue;
+      } else {
+        // The row reads only itself at each pixel and rows above (done) and
+        // below (not yet), so the order within it does not matter.
+        const int inner0 = std::min(n, w), inner1 = std::max(w - n, inner0);
+        for (int x = 0; x < inner0; ++x) {
+          const int r = std::min(x + n, w - 1);
+          centre[x] = pixel(centre[x], up[0], up[r], down[0], down[r]);
+        }
+        rowFn(reinterpret_cast<const uint8_t*>(up), reinterpret_cast<const uint8_t*>(down),
+              reinterpret_cast<uint8_t*>(centre), 4 * n, 4 * inner0, 4 * inner1);
+        for (int x = inner1; x < w; ++x) {
+          const int l = std::max(x - n, 0);
+          centre[x] = pixel(centre[x], up[l], up[w - 1], down[l], down[w - 1]);
+        }
       }
-      // Otherwise the row reads only rows above (done) and below (not yet):
-      // computed aside, then written.
-      const int inner0 = std::min(n, w), inner1 = std::max(w - n, inner0);
-      for (int x = 0; x < inner0; ++x) {
-        const int l = 0, r = std::min(x + n, w - 1);
-        row[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
-      }
-      rowFn(reinterpret_cast<const uint8_t*>(up), reinterpret_cast<const uint8_t*>(down),
-            reinterpret_cast<const uint8_t*>(centre), reinterpret_cast<uint8_t*>(row), 4 * n, 4 * inner0,
-            4 * inner1);
-      for (int x = inner1; x < w; ++x) {
-        const int l = std::max(x - n, 0), r = w - 1;
-        row[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
-      }
-      std::memcpy(centre, row, static_cast<size_t>(w) * sizeof(uint32_t));
+      TakeRow(y, centre);
     }
-    TakeColours(first);
   }
 
   // Per row: the first pixel averages itself and its right neighbour, each
@@ -364,12 +383,9 @@ struct FilterRun {
     for (int y = 0; y < h; ++y) {
       uint32_t* out = second + static_cast<size_t>(y) * w;
       const int64_t x0 = std::max<int64_t>(0, -int64_t{dx[y]}), x1 = std::min<int64_t>(w, int64_t{w} - dx[y]);
-      for (int64_t x = x0; x < x1; ++x) {
-        const int64_t sy = y + int64_t{dy[x]};
-        if (sy >= 0 && sy < h) out[x] = first[static_cast<size_t>(sy) * w + static_cast<size_t>(x + dx[y])];
-      }
+      if (x0 < x1) WaveRow(out, first, dy, y, w, h, dx[y], static_cast<int>(x0), static_cast<int>(x1));
+      TakeRow(y, out);
     }
-    TakeColours(second);
   }
 
   // out(x, y) = W(x + ox(x), y + oy(y)); a source row outside leaves the
@@ -380,16 +396,11 @@ struct FilterRun {
     WaveOffsets(ox, w, columnLength, amplitude);
     WaveOffsets(oy, h, rowLength, amplitude);
     for (int y = 0; y < h; ++y) {
-      const int64_t sy = y + int64_t{oy[y]};
-      if (sy < 0 || sy >= h) continue;
-      const uint32_t* src = first + static_cast<size_t>(sy) * w;
       uint32_t* out = second + static_cast<size_t>(y) * w;
-      for (int x = 0; x < w; ++x) {
-        const int64_t sx = x + int64_t{ox[x]};
-        if (sx >= 0 && sx < w) out[x] = src[sx];
-      }
+      const int64_t sy = y + int64_t{oy[y]};
+      if (sy >= 0 && sy < h) SquareWaveRow(out, first + static_cast<size_t>(sy) * w, ox, w);
+      TakeRow(y, out);
     }
-    TakeColours(second);
   }
 
   // A spherical lens over the ellipse inscribed in the image: each pixel

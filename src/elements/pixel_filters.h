@@ -53,7 +53,6 @@ class FilterWork {
   int height_ = 0;
   std::vector<uint32_t> first_;
   std::vector<uint32_t> second_;
-  std::vector<uint32_t> row_;          // one output row of the 5-tap family
   std::vector<int32_t> rowOffsets_;    // wave offsets per row
   std::vector<int32_t> columnOffsets_;  // wave offsets per column
   // The lens maps each output pixel to its source; it depends only on the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <new>
 #include <numbers>
 
 #include "elements/colour.h"
