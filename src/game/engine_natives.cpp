@@ -1,5 +1,6 @@
 #include "game/engine_natives.h"
 
+#include "game/motion_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
 #include "script/interpreter.h"
@@ -17,9 +18,16 @@ struct EngineNative {
 // One row per native in table order; each kind of native keeps its
 // functions beside the operations they forward to.
 constexpr EngineNative kEngine[] = {
+    {"ListAdd", natives::ListAdd},
+    {"ListDel", natives::ListDel},
+    {"AnimStart", natives::AnimStart},
+    {"AnimStop", natives::AnimStop},
+    {"AnimBreak", natives::AnimBreak},
+    {"AnimPlay", natives::AnimPlay},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
     {"Random", natives::Random},
+    {"ProcEf", natives::ProcEf},
     {"LoadIm", natives::LoadIm},
     {"EndLoadIm", natives::EndLoadIm},
     {"PlaySnd", natives::PlaySnd},
