@@ -9,6 +9,7 @@
 #include "art.h"
 #include "audio.h"
 #include "encoders.h"
+#include "motion_art.h"
 
 namespace {
 
@@ -56,5 +57,7 @@ int main(int argc, char** argv) {
             WriteWav(out / "sounds" / "click.wav", ClickChime(), 1, kRate) &&
             WriteWav(out / "sounds" / "coin.wav", CoinDing(), 1, kRate) &&
             WriteOgg(out / "sounds" / "music.ogg", Tune(), 2, kRate);
+  // The critter, the particle image and the spark effect.
+  ok = WriteMotionAssets(out) && ok;
   return ok ? 0 : 1;
 }
