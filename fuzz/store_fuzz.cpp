@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "media/names.h"
+#include "platform/text.h"
 #include "media/store.h"
 #include "platform/log.h"
 
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lookups upper-case the name, so only an upper-case stored name is
     // sure to be found at or before its own place.
     const std::string& name = store.Entries()[i].name;
-    if (name == qs::media::UpperName(name) && store.FindEntry(name) > static_cast<int>(i)) std::abort();
+    if (name == qs::Cp1251UpperText(name) && store.FindEntry(name) > static_cast<int>(i)) std::abort();
   }
   // The inflater alone, over the raw bytes.
   qs::InflateZlib(std::string_view(reinterpret_cast<const char*>(data), size), block);

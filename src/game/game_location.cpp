@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/cp1251.h"
+#include "platform/text.h"
 #include "platform/game_fs.h"
 #include "platform/ini_file.h"
 #include "platform/log.h"

@@ -5,6 +5,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
+#include "platform/text.h"
 
 namespace qs {
 namespace {
@@ -13,37 +14,13 @@ constexpr const char* kFallbacks[] = {"eng.lng", "rus.lng", "deu.lng"};
 // The wide profile reading returns at most this many characters.
 constexpr size_t kMaxWideChars = 2000;
 
-std::string_view TrimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
 std::unique_ptr<IniFile> OpenIni(const std::filesystem::path& dir, std::string_view name) {
   if (auto found = fs::ResolveGamePath(dir, name)) return std::make_unique<IniFile>(*found);
   return nullptr;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 // A file saved as UTF-16 (little-endian, with its byte-order mark) becomes
-// UTF-8 so that the ini reader can parse it.
+// UTF-8 so that the ini reader can parse it; a lone surrogate becomes U+FFFD.
 std::string Utf16LeToUtf8(std::string_view bytes) {
   std::string out;
   for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -55,7 +32,7 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         i += 2;
       }
     }
-    AppendUtf8(out, u);
+    AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? char32_t{0xFFFD} : u);
   }
   return out;
 }
@@ -64,28 +41,13 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
 std::vector<uint16_t> Utf8ToUnits(std::string_view s) {
   std::vector<uint16_t> units;
   for (size_t i = 0; i < s.size();) {
-    uint8_t b = static_cast<uint8_t>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    bool ok = len > 0 && i + len <= s.size();
-    for (int k = 1; ok && k < len; ++k) {
-      uint8_t t = static_cast<uint8_t>(s[i + k]);
-      ok = (t & 0xC0) == 0x80;
-      c = (c << 6) | (t & 0x3F);
-    }
-    if (!ok) {
+    char32_t c;
+    if (NextUtf8(s, i, c)) {
+      AppendUtf16(units, c);
+    } else {
       units.push_back(0xFFFD);
       ++i;
-      continue;
     }
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      units.push_back(static_cast<uint16_t>(0xD800 + (c >> 10)));
-      units.push_back(static_cast<uint16_t>(0xDC00 + (c & 0x3FF)));
-    } else {
-      units.push_back(static_cast<uint16_t>(c));
-    }
-    i += len;
   }
   return units;
 }
@@ -150,8 +112,8 @@ std::string LanguageTables::Translate(std::string_view name, bool unicode) const
     section = name.substr(0, dot);
     key = name.substr(dot + 1);
   }
-  section = TrimBlanks(section);
-  key = TrimBlanks(key);
+  section = Trim(section, " ");
+  key = Trim(key, " ");
   if (section.empty() || key.empty() || !lang_) return {};
   if (!unicode) return lang_->ReadString(section, key);
   if (unicode_ && unicode_->HasKey(section, key)) return unicode_->ReadString(section, key);

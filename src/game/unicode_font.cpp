@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace qs {
 namespace {
@@ -27,15 +28,9 @@ class Lines {
   size_t pos_ = 0;
 };
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
 template <typename T>
 bool ParseWhole(std::string_view s, T& v, int base = 10) {
-  s = Trim(s);
+  s = Trim(s, kSpacesAndTabs);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, base);
   return !s.empty() && ec == std::errc() && end == s.data() + s.size();

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "media/image_upload.h"
-#include "media/names.h"
+#include "platform/text.h"
 #include "platform/log.h"
 
 namespace qs {
@@ -20,7 +20,7 @@ TQSIm* TQSImageCache::Find(std::string_view key) const {
 }
 
 TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep) {
-  std::string key = media::UpperName(name);
+  std::string key = Cp1251UpperText(name);
   TQSIm* entry = Find(key);
   if (!entry) {
     entries_.push_back(std::make_unique<TQSIm>());

@@ -9,6 +9,7 @@
 #include "media/decoders.h"
 #include "media/names.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace qs {
 namespace {
@@ -94,11 +95,8 @@ void Grey(TBitmap& b) {
 
 int ParseLine(std::string_view& text) {
   const size_t end = text.find('\n');
-  std::string_view line = text.substr(0, end);
+  const std::string_view line = Trim(text.substr(0, end), " \t\r");
   text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-  while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r'))
-    line.remove_suffix(1);
   int v = 0;
   const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), v);
   if (ec != std::errc() || ptr != line.data() + line.size() || v <= 0) return 1;

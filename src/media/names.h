@@ -7,9 +7,6 @@
 
 namespace qs::media {
 
-// Upper case within the code page (Latin and Cyrillic letters).
-std::string UpperName(std::string_view name);
-
 // The extension from the last "." of the last component, upper-cased and
 // with its dot (".JPG"); empty when there is none.
 std::string UpperExtension(std::string_view name);

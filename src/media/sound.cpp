@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "media/names.h"
+#include "platform/text.h"
 #include "platform/log.h"
 
 namespace qs {
@@ -69,7 +69,7 @@ TSample* TQSSound::LoadSample(const std::string& name) {
 
 void TQSSound::PlaySound(std::string_view name, int percent) {
   if (!device_.MakeCurrent()) return;
-  const std::string n = media::UpperName(name);
+  const std::string n = Cp1251UpperText(name);
   const std::string a = OggFallbackName(n);
   TSample* sample = nullptr;
   for (auto& s : samples_) {
@@ -85,7 +85,7 @@ void TQSSound::PlaySound(std::string_view name, int percent) {
 
 int TQSSound::ActiveVoices(std::string_view name) const {
   if (!device_.MakeCurrent()) return 0;
-  const std::string n = media::UpperName(name);
+  const std::string n = Cp1251UpperText(name);
   for (const auto& s : samples_)
     if (s.name == n && s.sample) return s.sample->ActiveVoices();
   return 0;
@@ -108,7 +108,7 @@ TQSSound::Music* TQSSound::FindMusic(const std::string& n, const std::string& a)
 
 void TQSSound::PlayMusic(std::string_view name, int percent, int position) {
   if (!device_.MakeCurrent()) return;
-  const std::string n = media::UpperName(name);
+  const std::string n = Cp1251UpperText(name);
   const std::string a = OggFallbackName(n);
   Music* m = FindMusic(n, a);
   if (!m || !m->stream) {
@@ -169,7 +169,7 @@ void TQSSound::UpdateMusicFades() {
 
 int TQSSound::GetMusicPosition(std::string_view name) {
   if (!device_.MakeCurrent()) return 0;
-  const std::string n = media::UpperName(name);
+  const std::string n = Cp1251UpperText(name);
   for (auto& m : music_)
     if (m.name == n && m.stream) return static_cast<int>(m.stream->Position());
   return 0;

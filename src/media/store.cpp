@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "media/names.h"
+#include "platform/text.h"
 #include "platform/log.h"
 
 namespace qs {
@@ -114,7 +114,7 @@ bool TQSStore::ReadDirectory() {
 
 int TQSStore::FindEntry(std::string_view name) const {
   if (!file_.is_open()) return -1;
-  const auto it = firstByName_.find(media::UpperName(name));
+  const auto it = firstByName_.find(Cp1251UpperText(name));
   return it == firstByName_.end() ? -1 : it->second;
 }
 

@@ -1,6 +1,6 @@
 #include "model/class_schema.h"
 
-#include "platform/cp1251.h"
+#include "platform/text.h"
 
 namespace qs {
 

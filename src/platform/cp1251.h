@@ -27,9 +27,4 @@ bool Utf8ToCp1251(std::string_view utf8, std::string& out);
 char32_t Cp1251CodePoint(uint8_t byte);
 int Cp1251Byte(char32_t code_point);
 
-// Lower case within the code page (Latin and Cyrillic letters), for the
-// case-insensitive comparisons of game file names, keys and property names.
-uint8_t Cp1251Lower(uint8_t byte);
-bool Cp1251EqualNoCase(std::string_view a, std::string_view b);
-
 }  // namespace qs

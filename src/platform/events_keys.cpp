@@ -2,9 +2,11 @@
 // be tested without a window.
 #include <SDL2/SDL_keycode.h>
 
+#include <string_view>
 #include <utility>
 
 #include "platform/events.h"
+#include "platform/text.h"
 
 namespace qs::platform {
 
@@ -55,34 +57,12 @@ uint16_t ControlCharForKey(int virtualKey, bool ctrl, bool alt) {
 }
 
 void AppendUtf16Units(const char* utf8, std::vector<uint16_t>& out) {
-  const auto* s = reinterpret_cast<const unsigned char*>(utf8);
-  while (*s) {
-    const unsigned char b = *s;
-    int extra;
-    uint32_t cp;
-    if (b < 0x80) { cp = b; extra = 0; }
-    else if ((b & 0xE0) == 0xC0) { cp = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { cp = b & 0x0F; extra = 2; }
-    else if ((b & 0xF8) == 0xF0) { cp = b & 0x07; extra = 3; }
-    else { ++s; continue; }  // stray continuation or invalid lead byte
-    ++s;
-    bool ok = true;
-    for (int i = 0; i < extra; ++i) {
-      if ((*s & 0xC0) != 0x80) { ok = false; break; }
-      cp = (cp << 6) | (*s & 0x3F);
-      ++s;
-    }
-    // Overlong forms, surrogates and values beyond the last plane are not
-    // characters.
-    static constexpr uint32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (!ok || cp < kMin[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) continue;
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<uint16_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<uint16_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<uint16_t>(cp));
-    }
+  const std::string_view text(utf8);
+  // Bytes that start no character are dropped one at a time.
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp;
+    if (NextUtf8(text, i, cp)) AppendUtf16(out, cp);
+    else ++i;
   }
 }
 

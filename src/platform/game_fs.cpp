@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp1251.h"
+#include "platform/text.h"
 #include "platform/log.h"
 
 namespace qs::fs {

@@ -11,6 +11,7 @@
 
 #include "platform/game_fs.h"
 #include "platform/log.h"
+#include "platform/text.h"
 
 namespace qs {
 
@@ -47,9 +48,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
   std::string text = ReadString(section, key);
-  std::string_view s = text;
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  std::string_view s = Trim(text, kSpacesAndTabs);
   bool neg = false;
   if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
     neg = s.front() == '-';

@@ -1,18 +1,15 @@
 #include "script/interpreter.h"
 
 #include "platform/log.h"
+#include "platform/text.h"
 #include "script/lexer.h"
 
 namespace qs {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 std::string TrimUpper(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  std::string out(s);
+  std::string out(Trim(s));
   for (char& c : out)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
   return out;

@@ -1,5 +1,7 @@
 #include "script/lexer.h"
 
+#include "platform/text.h"
+
 #include "script/tokens.h"
 #include "script/varlist.h"
 
@@ -16,12 +18,6 @@ bool IsWordEntry(std::string_view text) {
   for (char c : text)
     if (!IsIdent(c)) return false;
   return true;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 // Longest keyword or operator at the position; End when none matches.

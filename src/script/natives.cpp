@@ -2,7 +2,7 @@
 
 #include "script/interpreter.h"
 #include "script/natives_support.h"
-#include "platform/cp1251.h"
+#include "platform/text.h"
 
 namespace qs {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/text.h"
 #include "script/natives_support.h"
 
 namespace qs::natives {
@@ -41,47 +42,19 @@ size_t ParseNumberAt(const std::string& s, double& value) {
   return 0;
 }
 
-// Code page 1251 letter pairs beyond ASCII: upper case, lower case.
-constexpr unsigned char kCasePairs[][2] = {
-    {0x80, 0x90}, {0x81, 0x83}, {0x8A, 0x9A}, {0x8C, 0x9C}, {0x8D, 0x9D}, {0x8E, 0x9E},
-    {0x8F, 0x9F}, {0xA1, 0xA2}, {0xA3, 0xBC}, {0xA5, 0xB4}, {0xA8, 0xB8}, {0xAA, 0xBA},
-    {0xAF, 0xBF}, {0xB2, 0xB3}, {0xBD, 0xBE},
-};
-
-struct CaseTables {
-  unsigned char upper[256];
-  unsigned char lower[256];
-  CaseTables() {
-    for (int c = 0; c < 256; ++c) upper[c] = lower[c] = static_cast<unsigned char>(c);
-    for (int c = 'a'; c <= 'z'; ++c) {
-      upper[c] = static_cast<unsigned char>(c - 32);
-      lower[c - 32] = static_cast<unsigned char>(c);
-    }
-    for (int c = 0xE0; c <= 0xFF; ++c) {  // the Cyrillic alphabet
-      upper[c] = static_cast<unsigned char>(c - 32);
-      lower[c - 32] = static_cast<unsigned char>(c);
-    }
-    for (const auto& p : kCasePairs) {
-      upper[p[1]] = p[0];
-      lower[p[0]] = p[1];
-    }
-  }
-};
-
 // Wide escapes are left alone in unicode mode: their two payload bytes are
 // a character code, not letters.
 bool ChangeCase(TQSInterpreter& in, TVarList& args, TVarItem& result, bool toUpper) {
-  static const CaseTables tables;
   if (!HasCount(args, 1)) return false;
   std::string s = TextArg(args, 0);
-  const unsigned char* table = toUpper ? tables.upper : tables.lower;
+  uint8_t (*const change)(uint8_t) = toUpper ? Cp1251Upper : Cp1251Lower;
   const bool unicode = in.UnicodeMode();
   for (size_t i = 0; i < s.size(); ++i) {
     if (unicode && IsWideEscapeAt(s, i)) {
       i += 2;
       continue;
     }
-    s[i] = static_cast<char>(table[static_cast<unsigned char>(s[i])]);
+    s[i] = static_cast<char>(change(static_cast<uint8_t>(s[i])));
   }
   result.Value = Variant::String(std::move(s));
   return true;

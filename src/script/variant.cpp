@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "platform/cp1251.h"
+#include "platform/text.h"
 
 namespace qs {
 
@@ -37,14 +37,6 @@ const char* TypeName(VKind k) {
 [[noreturn]] void Overflow(VKind from, const char* to) {
   throw ConversionError(std::string("Overflow while converting variant of type (") + TypeName(from) +
                         ") into type (" + to + ")");
-}
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view TrimView(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ VClass ClassOf(VKind k) {
 double RoundHalfEven(double v) { return std::nearbyint(v); }  // default FE_TONEAREST
 
 bool ParseDecimal(std::string_view text, double& out) {
-  std::string_view s = TrimView(text);
+  std::string_view s = Trim(text);
   if (s.empty()) return false;
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;
@@ -117,7 +109,7 @@ bool ParseDecimal(std::string_view text, double& out) {
 }
 
 bool ParseInteger(std::string_view text, int64_t& out) {
-  std::string_view s = TrimView(text);
+  std::string_view s = Trim(text);
   if (s.empty()) return false;
   size_t i = 0;
   bool neg = false;
@@ -243,7 +235,7 @@ bool Variant::ToBool() const {
     case VKind::Float:
     case VKind::Date: return d_ != 0;
     case VKind::String: {
-      std::string_view t = TrimView(s_);
+      std::string_view t = Trim(s_);
       if (Cp1251EqualNoCase(t, "TRUE")) return true;
       if (Cp1251EqualNoCase(t, "FALSE")) return false;
       double d;

@@ -1,4 +1,5 @@
 #include "platform/cp1251.h"
+#include "platform/text.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/cp1251.h"
+#include "platform/text.h"
 
 namespace qs::tool {
 namespace {

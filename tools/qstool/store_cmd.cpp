@@ -5,10 +5,10 @@
 #include <fstream>
 #include <iostream>
 
-#include "media/names.h"
 #include "media/store.h"
 #include "media/store_writer.h"
 #include "platform/cp1251.h"
+#include "platform/text.h"
 #include "platform/game_fs.h"
 #include "qstool/commands.h"
 
@@ -79,7 +79,7 @@ int RunPack(const StoreOptions& o) {
       std::cerr << "qstool store pack: cannot read " << it->path().string() << "\n";
       return 1;
     }
-    items.push_back({media::UpperName(name), std::move(*data)});
+    items.push_back({Cp1251UpperText(name), std::move(*data)});
   }
   if (ec) {
     std::cerr << "qstool store pack: cannot walk " << o.folder << ": " << ec.message() << "\n";

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "platform/text.h"
+
 namespace qs::tool {
 namespace {
 
@@ -14,13 +16,10 @@ using Json = nlohmann::ordered_json;
 template <typename F>
 void ForEachCodePoint(const std::string& s, F f) {
   for (size_t i = 0; i < s.size();) {
-    auto b = static_cast<uint8_t>(s[i]);
-    int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : 4;
-    char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-    for (int k = 1; k < len && i + static_cast<size_t>(k) < s.size(); ++k)
-      cp = cp << 6 | (static_cast<uint8_t>(s[i + static_cast<size_t>(k)]) & 0x3F);
-    f(cp, s.substr(i, static_cast<size_t>(len)));
-    i += static_cast<size_t>(len);
+    const size_t start = i;
+    char32_t cp = 0xFFFD;
+    if (!NextUtf8(s, i, cp)) ++i;
+    f(cp, s.substr(start, i - start));
   }
 }
 
