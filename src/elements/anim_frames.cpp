@@ -4,7 +4,6 @@
 // of images whose frame is -1.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 
 #include "elements/anim.h"
@@ -13,18 +12,13 @@
 #include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "platform/text.h"
 #include "render/images.h"
 #include "script/variant.h"
 
 namespace qs {
 
 namespace {
-
-bool SameNoCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 // A key image with its picture; images without one take no part.
 struct KeyImage {
@@ -147,7 +141,7 @@ void TQSAnim::Rebuild() {
       const KeyImage* partner = nullptr;
       if (next && !I.Id().empty()) {
         for (const KeyImage& n : *next)
-          if (SameNoCase(n.image->Id(), I.Id())) {
+          if (Cp1251EqualNoCase(n.image->Id(), I.Id())) {
             partner = &n;
             break;
           }

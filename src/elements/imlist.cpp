@@ -9,6 +9,7 @@
 #include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "platform/text.h"
 #include "render/canvas.h"
 #include "render/images.h"
 
@@ -19,12 +20,6 @@ namespace {
 EngineState* EngineOf(const TQSElement& e) {
   ElementTree* t = e.Tree();
   return t ? t->engine : nullptr;
-}
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && static_cast<unsigned char>(s.front()) <= ' ') s.remove_prefix(1);
-  while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.remove_suffix(1);
-  return s;
 }
 
 }  // namespace
