@@ -109,7 +109,9 @@ void BM_Rebuild(benchmark::State& state) {
 
 void BM_SteadyFrame(benchmark::State& state) {
   if (!g_scene) return state.SkipWithError("no offscreen GL context");
-  g_scene->anim->Rebuild();
+  // Readied for display as a screen switch does: images requested, table
+  // compiled.
+  g_scene->anim->LoadImages();
   const int32_t frames = g_scene->anim->FrameCount();
   // Any rebuild while held would leave the table empty.
   qs::HoldRebuilds hold(g_scene->root->Tree());

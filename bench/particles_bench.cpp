@@ -164,6 +164,8 @@ struct SdlScene {
     if (!star) return false;
     SDL_UpdateTexture(star, nullptr, p.data(), kSprite * 4);
     SDL_SetTextureBlendMode(star, SDL_BLENDMODE_ADD);
+    // Particles are drawn with filtering on, as the canvas draws them.
+    SDL_SetTextureScaleMode(star, SDL_ScaleModeLinear);
     return true;
   }
 

@@ -24,8 +24,8 @@ float Speed(float target, float value, float time) { return time > 0 ? (target -
 
 void ClampColour(float (&c)[4]) {
   for (int i = 0; i < 3; ++i) c[i] = std::clamp(c[i], 0.0f, 255.0f);
-  if (c[3] < 0) c[3] = 0;
-  if (c[3] > 255) c[3] = 254;  // an overshooting alpha is kept just below opaque
+  // An overshooting alpha is kept just below opaque.
+  c[3] = c[3] > 255 ? 254.0f : std::max(c[3], 0.0f);
 }
 
 // The frame truncated toward zero, kept within what a frame number holds.
@@ -124,9 +124,12 @@ void ParticleSystem::StepParticles(float dt) {
     if (age_ >= params_.duration) age_ = -1;
   }
   const EffectParams& e = params_;
+  // Dead particles are dropped as the walk goes; later ones move down,
+  // keeping spawn order.
+  const size_t n = live_.size();
   size_t kept = 0;
-  for (size_t i = 0; i < live_.size(); ++i) {
-    Particle p = live_[i];
+  for (size_t i = 0; i < n; ++i) {
+    Particle& p = live_[i];
     p.age += dt;
     if (p.age >= p.life) continue;
     const bool crossing = p.age - dt < p.middle && p.age >= p.middle;
@@ -158,7 +161,8 @@ void ParticleSystem::StepParticles(float dt) {
     }
     for (int c = 0; c < 4; ++c) p.colour[c] += p.colourSpeed[c] * dt;
     ClampColour(p.colour);
-    live_[kept++] = p;
+    if (kept != i) live_[kept] = p;
+    ++kept;
   }
   live_.resize(kept);
 
