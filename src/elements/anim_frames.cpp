@@ -12,6 +12,7 @@
 #include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "platform/log.h"
 #include "platform/text.h"
 #include "render/images.h"
 #include "script/variant.h"
@@ -43,6 +44,11 @@ struct Track {
   std::array<CubicSpline, kValues> curves;
   bool fitted = false;
 };
+
+// Beyond these a frame table comes only from a damaged description: over
+// nine hours of frames, or some hundreds of megabytes of sprites.
+constexpr int64_t kMaxFrames = int64_t{1} << 20;
+constexpr int64_t kMaxSprites = int64_t{1} << 22;
 
 int32_t RoundInt(double v) {
   if (!std::isfinite(v)) return 0;
@@ -130,9 +136,17 @@ void TQSAnim::Rebuild() {
     return nullptr;
   };
 
-  int64_t frameCount = 0;
+  int64_t frameCount = 0, sprites = 0;
   for (size_t k = 0; k < keyCount; ++k) {
     const int count = keyElements[k]->Count();
+    // Each image gives at most two sprites a frame.
+    const int64_t keySprites = static_cast<int64_t>(keys[k].size()) * 2 * (count + 1);
+    if (frameCount + count + 1 > kMaxFrames || sprites + keySprites > kMaxSprites) {
+      log::Warn("animation '", Id(), "': the keys from number ", k + 1,
+                " on would make a frame table beyond any real animation; they are left out");
+      break;
+    }
+    sprites += keySprites;
     const bool morph = keyElements[k]->Morph() && count > 0;  // a one-frame key has no time to fade
     const std::vector<KeyImage>* next = k + 1 < keyCount ? &keys[k + 1] : (Rep() ? &keys[0] : nullptr);
     frames_.resize(static_cast<size_t>(frameCount + count + 1));

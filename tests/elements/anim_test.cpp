@@ -228,6 +228,16 @@ TEST_F(AnimTest, ImagesWithoutPictureAddOnlyEmptyFrames) {
   EXPECT_EQ(v.ToInt64(), 0);
 }
 
+TEST_F(AnimTest, KeysBeyondAnyRealAnimationAreLeftOut) {
+  // A damaged description may give thousands of keys of 65536 frames.
+  {
+    HoldRebuilds hold(root_->Tree());
+    for (int k = 0; k < 40; ++k) Key(65535);
+  }
+  anim_->Rebuild();
+  EXPECT_EQ(anim_->FrameCount(), 16 * 65536);
+}
+
 TEST_F(AnimTest, HeldRebuildsLeaveTheTableEmptyUntilDrawn) {
   AddImage(*Key(2), "a.png", "", 0, 0);
   {
