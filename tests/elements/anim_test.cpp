@@ -7,7 +7,9 @@
 #include "elements/anim.h"
 #include "elements/spline.h"
 #include "model/element_tree.h"
+#include "game/load_description.h"
 #include "motion_fixture.h"
+#include "support/description_writer.h"
 
 namespace qs {
 namespace {
@@ -236,6 +238,40 @@ TEST_F(AnimTest, KeysBeyondAnyRealAnimationAreLeftOut) {
   }
   anim_->Rebuild();
   EXPECT_EQ(anim_->FrameCount(), 16 * 65536);
+}
+
+TEST_F(AnimTest, LoadingHoldsRebuildsUntilTheAnimationIsDrawn) {
+  WritePicture("c.png", 10, 10, 0xFF00FF00);
+  // Loaded as the player loads: before there is an image cache or canvas.
+  pool_.Attach(nullptr);
+  root_ = std::make_unique<TQSDB>(StandardClasses());
+  state_.imageCache = nullptr;
+  state_.canvas = nullptr;
+  TQSDB& root = *root_;
+  pool_.Attach(&root);
+  auto key = [](int k, int count) {
+    return test::Rec("TQSAnKey").Set("Key", k).Set("Count", count).Child(
+        test::Rec("TQSImage").Set("Key", k + 100).Set("imImage", "c.png"));
+  };
+  LoadDescription(root, test::Rec("TQSDB").Set("Key", 1)
+                            .Child(test::Rec("TQSAnim").Set("Key", 2).Set("Id", "WALK").Set("ShowAn", 1)
+                                       .Child(key(3, 2)).Child(key(4, 4)))
+                            .Bytes());
+  auto* anim = static_cast<TQSAnim*>(root.FindByKey(2));
+  ASSERT_NE(anim, nullptr);
+  EXPECT_EQ(anim->FrameCount(), 0);
+  EXPECT_EQ(root.Tree()->rebuildsHeld, 0);
+  // The game start holds them too.
+  root.Init();
+  EXPECT_EQ(anim->FrameCount(), 0);
+  // Drawn with an image cache: the images load and the table is compiled.
+  state_.device = device_.get();
+  state_.canvas = canvas_.get();
+  state_.imageCache = cache_.get();
+  auto f = Frame([&] { anim->Render(0, 0xFFFFFFFF, 0, 0); });
+  EXPECT_EQ(anim->FrameCount(), 8);
+  EXPECT_EQ(anim->Frames()[0].size(), 1u);
+  EXPECT_EQ(At(f, 5, 5), 0xFF00FF00);
 }
 
 TEST_F(AnimTest, HeldRebuildsLeaveTheTableEmptyUntilDrawn) {
