@@ -42,6 +42,8 @@ class TQSImage : public TQSElement {
 
   // The image-cache entry held; null when none.
   TQSIm* ImEntry() const { return im_; }
+  // The texture of the held entry, or null (stamps the entry).
+  TGfxImage* Loaded() const;
 
  protected:
   Variant ReadProp(int index) const override;
@@ -49,8 +51,6 @@ class TQSImage : public TQSElement {
   void PropertyStored(int index) override;
 
  private:
-  // The texture of the held entry, or null (stamps the entry).
-  TGfxImage* Loaded() const;
   double DrawnWidth(const TGfxImage& img) const;
   double DrawnHeight(const TGfxImage& img) const;
   int LeftEdge() const;

@@ -41,6 +41,10 @@ class TQSShape : public TQSElement {
   // Masked form: draws the children into the shape's own target (made on
   // first use), then takes the alpha of the obMask shape's target.
   void RenderTarget();
+  // A masked shape composes its target before the frame.
+  void RenderBeforeFrame() override {
+    if (Masked()) RenderTarget();
+  }
   // The target while it is still in the texture list; null otherwise.
   TRenderTarget* Target() const;
 
@@ -68,6 +72,10 @@ class TQSShapeEff : public TQSShape {
   int PictX() const { return static_cast<int>(IntOf(PropId::PictX)); }
   int PictY() const { return static_cast<int>(IntOf(PropId::PictY)); }
   bool AutoRender() const { return IntOf(PropId::AutoRender) != 0; }
+  // Without AutoRender the game composes the target itself, by script.
+  void RenderBeforeFrame() override {
+    if (AutoRender()) TQSShape::RenderBeforeFrame();
+  }
 };
 
 }  // namespace qs

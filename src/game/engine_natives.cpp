@@ -1,8 +1,12 @@
 #include "game/engine_natives.h"
 
+#include "game/element_natives.h"
+#include "game/file_natives.h"
 #include "game/motion_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
+#include "game/sprite_natives.h"
+#include "game/state_natives.h"
 #include "script/interpreter.h"
 #include "script/natives_support.h"
 
@@ -24,15 +28,42 @@ constexpr EngineNative kEngine[] = {
     {"AnimStop", natives::AnimStop},
     {"AnimBreak", natives::AnimBreak},
     {"AnimPlay", natives::AnimPlay},
+    {"Update", natives::Update},
+    {"Process", natives::Process},
+    {"Render", natives::Render},
+    {"MsDown", natives::MsDown},
+    {"MsUp", natives::MsUp},
+    {"MsMove", natives::MsMove},
+    {"Init", natives::Init},
+    {"InitValues", natives::InitValues},
+    {"Show", natives::Show},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
+    {"FastSetScreenNS", natives::FastSetScreenNS},
     {"Random", natives::Random},
+    {"GetAlpha", natives::GetAlpha},
+    {"GetPixel", natives::GetPixel},
+    {"MoveTo", natives::MoveTo},
     {"ProcEf", natives::ProcEf},
+    {"GoToURL", natives::GoToURL},
     {"LoadIm", natives::LoadIm},
     {"EndLoadIm", natives::EndLoadIm},
+    {"SaveState", natives::SaveState},
+    {"LoadState", natives::LoadState},
+    {"TimerReset", natives::TimerReset},
+    {"GetIni", natives::GetIni},
+    {"SetIni", natives::SetIni},
+    {"DelFile", natives::DelFile},
+    {"ExtractFile", natives::ExtractFile},
+    {"FileExists", natives::FileExists},
+    {"ToFront", natives::ToFront},
     {"PlaySnd", natives::PlaySnd},
     {"PlayMuz", natives::PlayMuz},
+    {"GetMuzPos", natives::GetMuzPos},
     {"StopMuz", natives::StopMuz},
+    {"ExitGame", natives::ExitGame},
+    {"AddStar", natives::AddStar},
+    {"ImStarsR", natives::ImStarsR},
 };
 
 }  // namespace

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +40,7 @@ class TQSDB : public TQSElement {
   int32_t Version() const { return static_cast<int32_t>(IntOf(PropId::Version)); }
   int32_t LastRSVersion() const { return static_cast<int32_t>(IntOf(PropId::LastRSVersion)); }
   const std::string& Cheats() const { return TextOf(PropId::Cheats); }
+  const std::string& IniFileName() const { return TextOf(PropId::IniFile); }
 
   // --- where files live; set before the description is loaded
   const std::filesystem::path& GameFolder() const { return gameFolder_; }
@@ -58,10 +58,22 @@ class TQSDB : public TQSElement {
   IniFile* Settings() { return settings_.get(); }
   // The sound table; null when SoundFile names no readable file.
   const IniFile* SoundTable() const { return soundTable_.get(); }
-  // The state file, open for reading and writing; null when there is none.
-  std::fstream* StateFile() { return stateFile_.get(); }
+  // Whether FileRS named a state file that could be created; its path.
+  bool HasStateFile() const { return !stateFilePath_.empty(); }
   const std::filesystem::path& StateFilePath() const { return stateFilePath_; }
   SpritePool& Sprites() { return *sprites_; }
+
+  // Hands MaxMem and AlwaysLoadIm to the engine's image cache; the setters
+  // do so as well once there is one.
+  void ApplyImageSettings();
+
+  // --- saved state
+  // Writes every element's changes since loading over the state file, as one
+  // whole: a crash midway leaves the previous state.
+  void SaveState();
+  // Applies the state file; a damaged, foreign or too old one is copied to
+  // "<name>.bad" and emptied, and the game runs on with what it has.
+  void LoadState();
 
   // The language lookup of "Section.Key" (or "Key" in section Default), in
   // unicode mode with wide characters as three-byte escapes.
@@ -109,6 +121,8 @@ class TQSDB : public TQSElement {
 
  private:
   void OpenStateFile(std::string_view fileRS);
+  void DiscardStateFile(const std::string& bytes, const char* why);
+  void ResetFrameTimer();
   void OpenSettings(std::string_view name);
   void OpenSoundTable(std::string_view name);
   void UpdateErrorLog();
@@ -122,7 +136,6 @@ class TQSDB : public TQSElement {
   std::unique_ptr<LanguageTables> language_;
   std::unique_ptr<IniFile> settings_;
   std::unique_ptr<IniFile> soundTable_;
-  std::unique_ptr<std::fstream> stateFile_;
   std::filesystem::path stateFilePath_;
   std::unique_ptr<SpritePool> sprites_;
   CheatDetector typed_;

@@ -1,11 +1,13 @@
 // The root's property setters: the user-data folder and state file, the
 // settings file, the language and sound tables, the error log switch.
 // Setters of file names do their work only when the name changes.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "game/qsdb.h"
 #include "game/settings.h"
 #include "game/user_data.h"
+#include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "platform/cp1251.h"
@@ -67,6 +69,8 @@ void TQSDB::WriteProp(int index, const Variant& v) {
     case PropId::IniFile: OpenSettings(text); break;
     case PropId::SoundFile: OpenSoundTable(text); break;
     case PropId::SaveErr: UpdateErrorLog(); break;
+    case PropId::MaxMem:
+    case PropId::AlwaysLoadIm: ApplyImageSettings(); break;
     default: break;
   }
 }
@@ -74,18 +78,18 @@ void TQSDB::WriteProp(int index, const Variant& v) {
 void TQSDB::OpenStateFile(std::string_view fileRS) {
   userFolder_ = UserDataFolder(gameFolder_, Id(), fileRS, dataDirOverride_);
   std::optional<stdfs::path> path = qs::StateFilePath(userFolder_, fileRS);
-  if (stateFile_ && path && SamePathNoCase(*path, stateFilePath_)) return;
-  stateFile_.reset();
+  if (HasStateFile() && path && SamePathNoCase(*path, stateFilePath_)) return;
   stateFilePath_.clear();
   if (!path) return;
-  auto f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary);
-  if (!f->is_open()) f = std::make_unique<std::fstream>(*path, std::ios::in | std::ios::out | std::ios::binary |
-                                                                   std::ios::trunc);
-  if (!f->is_open()) {
+  // Saving replaces the file whole; here it need only exist and be ours to
+  // write.
+  int fd = ::open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
     log::Warn("state file ", path->string(), " cannot be opened or created; progress is not kept");
     return;
   }
-  stateFile_ = std::move(f);
+  ::close(fd);
+  fs::RemoveStaleTemporaries(*path);
   stateFilePath_ = *path;
   UpdateErrorLog();
 }
@@ -96,6 +100,7 @@ void TQSDB::OpenSettings(std::string_view name) {
   std::error_code ec;
   stdfs::create_directories(userFolder_, ec);
   if (auto path = fs::GamePathForWriting(userFolder_, name)) {
+    fs::RemoveStaleTemporaries(*path);
     settings_ = std::make_unique<IniFile>(*path);
     PlayerSettings s = ReadPlayerSettings(
         *settings_, {st.soundVolume, st.musicVolume, st.fullScreen, st.systemCursor});
@@ -111,6 +116,13 @@ void TQSDB::OpenSettings(std::string_view name) {
   if (st.display) {
     st.display->ShowSystemCursor(st.systemCursor);
     st.display->ApplyDisplayMode(st.fullScreen);
+  }
+}
+
+void TQSDB::ApplyImageSettings() {
+  if (TQSImageCache* cache = Engine().imageCache) {
+    cache->SetMaxMem(MaxMem());
+    cache->SetAlwaysLoad(AlwaysLoadIm());
   }
 }
 

@@ -70,6 +70,20 @@ bool FastSetScreen(TQSInterpreter& in, TVarList& args, TVarItem&) {
   return true;
 }
 
+bool FastSetScreenNS(TQSInterpreter& in, TVarList& args, TVarItem&) {
+  if (ScreenControl* c = ControlOf(in)) {
+    ScreenArgs a = ElementArgs(in, args);
+    c->QuietSwitchScreen(a.first, a.further);
+  }
+  return true;
+}
+
+bool TimerReset(TQSInterpreter& in, TVarList&, TVarItem&) {
+  InterpreterPool* pool = InterpreterPool::Of(in);
+  if (pool && pool->State().resetFrameTimer) pool->State().resetFrameTimer();
+  return true;
+}
+
 }  // namespace natives
 
 }  // namespace qs

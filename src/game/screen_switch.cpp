@@ -141,4 +141,17 @@ bool ScreenSwitcher::FastSwitchScreen(TQSElement* screen, std::span<TQSElement* 
   return true;
 }
 
+bool ScreenSwitcher::QuietSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further) {
+  Call(hooks_.freeRenderTargets);
+  if (!IsScreen(screen)) return false;
+  state_.currentScreen = screen->Handle();
+  root_.Sprites().Clear();
+  screen->LoadImages();
+  for (TQSElement* e : further)
+    if (e) e->LoadImages();
+  Call(hooks_.clearTextFocus);
+  Call(hooks_.resetFrameTimer);
+  return true;
+}
+
 }  // namespace qs

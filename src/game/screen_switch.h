@@ -45,6 +45,8 @@ class ScreenSwitcher final : public ScreenControl {
   // "FastSetScreen": false (after freeing the render targets) unless screen
   // is a screen.
   bool FastSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further = {}) override;
+  // "FastSetScreenNS": as FastSwitchScreen, but no element hears of it.
+  bool QuietSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further = {}) override;
   // After each image loaded while the loading screen shows.
   void LoadProgressStep();
 

@@ -53,6 +53,20 @@ bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   return true;
 }
 
+bool GetMuzPos(TQSInterpreter& in, TVarList& args, TVarItem& result) {
+  if (args.Count() != 1) return false;
+  const std::string name = args.Item(0).Value.ToString();
+  InterpreterPool* pool = InterpreterPool::Of(in);
+  TQSSound* sound = pool ? EngineSound(pool->State()) : nullptr;
+  int position = 0;
+  if (sound) {
+    const TQSDB* root = RootOf(*pool);
+    position = sound->GetMusicPosition(MapSoundName(root ? root->SoundTable() : nullptr, name).file);
+  }
+  result.Value = Variant::Integer(position);
+  return true;
+}
+
 bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (args.Count() != 1) return false;
   InterpreterPool* pool = InterpreterPool::Of(in);

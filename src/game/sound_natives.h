@@ -1,4 +1,4 @@
-// The sound natives "PlaySnd", "PlayMuz" and "StopMuz": script sound names
+// The sound natives "PlaySnd", "PlayMuz", "GetMuzPos" and "StopMuz": script sound names
 // go through the root's sound table to a file and a percentage. They do
 // nothing (and succeed) while no game runs.
 #pragma once
@@ -29,5 +29,7 @@ namespace qs::natives {
 bool PlaySnd(TQSInterpreter& in, TVarList& args, TVarItem& result);
 bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem& result);
 bool StopMuz(TQSInterpreter& in, TVarList& args, TVarItem& result);
+// The position of the mapped music; 0 when it does not play.
+bool GetMuzPos(TQSInterpreter& in, TVarList& args, TVarItem& result);
 
 }  // namespace qs::natives

@@ -4,6 +4,26 @@
 #include "script/variant.h"
 
 namespace qs {
+namespace {
+
+// Decimal, or hexadecimal after a "$".
+bool ColourNumber(std::string_view text, int64_t& out) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.starts_with('$')) return ParseInteger(text, out);
+  text.remove_prefix(1);
+  if (text.empty() || text.size() > 8) return false;
+  uint32_t v = 0;
+  for (char c : text) {
+    const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (d < 0) return false;
+    v = v << 4 | static_cast<uint32_t>(d);
+  }
+  out = static_cast<int32_t>(v);
+  return true;
+}
+
+}  // namespace
 
 bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode, int32_t layer,
                      const SpriteMotion& m) {
@@ -12,7 +32,7 @@ bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode
     s.active = true;
     if (colorText.empty()) {
       s.color = Random(0xFFFFFF);
-    } else if (int64_t v; ParseInteger(colorText, v)) {
+    } else if (int64_t v; ColourNumber(colorText, v)) {
       s.color = static_cast<int32_t>(v);
     }
     s.frame = frame;

@@ -1,6 +1,7 @@
 #include "game/user_data.h"
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,33 @@ stdfs::path AppDataFolder() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') return xdg;
   if (const char* home = std::getenv("HOME"); home && *home) return stdfs::path(home) / ".local" / "share";
   return {};
+}
+
+stdfs::path DesktopFolder() {
+  const char* home = std::getenv("HOME");
+  const stdfs::path homeDir = home && *home == '/' ? stdfs::path(home) : stdfs::path();
+  stdfs::path config;
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg == '/') config = xdg;
+  else if (!homeDir.empty()) config = homeDir / ".config";
+  // Lines of the form XDG_DESKTOP_DIR="$HOME/Desktop"; only $HOME is
+  // expanded, as the format allows nothing else.
+  if (std::optional<std::string> dirs = config.empty() ? std::nullopt : fs::ReadWholeFile(config / "user-dirs.dirs")) {
+    std::istringstream lines(*dirs);
+    for (std::string line; std::getline(lines, line);) {
+      constexpr std::string_view kKey = "XDG_DESKTOP_DIR=\"";
+      if (!line.starts_with(kKey)) continue;
+      const size_t end = line.find('"', kKey.size());
+      if (end == std::string::npos) break;
+      std::string value = line.substr(kKey.size(), end - kKey.size());
+      if (value.starts_with("$HOME")) {
+        if (homeDir.empty()) break;
+        value = homeDir.string() + value.substr(5);
+      }
+      if (!value.empty() && value.front() == '/') return value;
+      break;
+    }
+  }
+  return homeDir.empty() ? stdfs::path() : homeDir / "Desktop";
 }
 
 namespace {

@@ -13,6 +13,10 @@ namespace qs {
 // $XDG_DATA_HOME, else ~/.local/share; empty when neither is known.
 std::filesystem::path AppDataFolder();
 
+// The user's desktop: XDG_DESKTOP_DIR of $XDG_CONFIG_HOME/user-dirs.dirs
+// (default ~/.config), else ~/Desktop; empty when no home is known.
+std::filesystem::path DesktopFolder();
+
 // The user-data folder for state-file name fileRS. A non-empty override
 // (the player's --data-dir) replaces the per-game folder under the
 // application-data folder; the "%" rule still keeps the game folder.

@@ -152,6 +152,13 @@ void TQSElement::Adopt(TQSElement* child) {
   child->TakeSnapshot();
 }
 
+void TQSElement::ToFront() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto at = std::find(sib.begin(), sib.end(), this);
+  if (at != sib.end()) std::rotate(at, at + 1, sib.end());
+}
+
 TQSElement* TQSElement::FindByKey(int32_t key) const {
   ElementTree* t = Tree();
   return t ? t->keys.Find(key) : nullptr;

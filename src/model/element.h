@@ -69,6 +69,9 @@ class TQSElement {
   // The root's shared tables; null only while detached.
   ElementTree* Tree() const { return root_ ? root_->tree_.get() : nullptr; }
   TQSElement* FindByKey(int32_t key) const;
+  // Moves this element to the end of its parent's children (drawn last, hit
+  // first), the others keeping their order; the root stays where it is.
+  void ToFront();
   TQSElement* Resolve(uint32_t handle) const;
 
   // --- identity
@@ -184,6 +187,9 @@ class TQSElement {
   // element does not handle the name.
   virtual bool GetAttr(std::string_view name, Variant& out);
   virtual bool SetAttr(std::string_view name, const Variant& value);
+  // Off-screen drawing a kind needs before the frame, run for each child of
+  // the current screen ahead of the frame's own drawing.
+  virtual void RenderBeforeFrame() {}
 
   // --- non-virtual operations
   // names: empty for everything, else upper-case names enclosed by ";"

@@ -23,9 +23,11 @@ struct TQSIm;
 class TResources;
 class TQSElement;
 class TQSSound;
+class TQSStore;
 
 // Switching the current screen, implemented by the game; the script natives
-// "SetScreen", "LoadIm", "EndLoadIm" and "FastSetScreen" reach it here.
+// "SetScreen", "LoadIm", "EndLoadIm", "FastSetScreen" and "FastSetScreenNS"
+// reach it here.
 class ScreenControl {
  public:
   virtual ~ScreenControl() = default;
@@ -34,6 +36,8 @@ class ScreenControl {
   virtual void FinishScreenSwitch() = 0;
   virtual void EndLoading() = 0;
   virtual bool FastSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further) = 0;
+  // A fast switch without mouse-out, mouse-in, exSetScreen or Show.
+  virtual bool QuietSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further) = 0;
 };
 
 // The window side of the settings, implemented by the player.
@@ -113,6 +117,18 @@ struct EngineState {
   // Gives the first playing music stream the new music volume; false when no
   // stream plays (or there is no sound).
   std::function<bool(int32_t volume)> musicVolumeChanged;
+  // Time spent drawing shape targets at scripts' request ("Render"), and
+  // how often; diagnostics only.
+  double renderTargetSeconds = 0;
+  int64_t renderTargetCalls = 0;
+  // The game's resource store, for extracting entries; null without one.
+  const TQSStore* store = nullptr;
+  // Hands a web or mail address to the desktop; null where there is no
+  // desktop (headless): addresses are then logged and skipped.
+  std::function<bool(const std::string& url)> openUrl;
+  // Forgets the time that passed, so that no burst of ticks follows a long
+  // step (saving, loading, a script's "TimerReset").
+  std::function<void()> resetFrameTimer;
 };
 
 }  // namespace qs

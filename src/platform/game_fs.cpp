@@ -162,7 +162,7 @@ std::optional<std::string> ReadWholeFile(const stdfs::path& path) {
 }
 
 bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes) {
-  std::string tmpl = path.string() + ".tmp-XXXXXX";
+  std::string tmpl = path.string() + kTemporaryMark + "XXXXXX";
   int fd = mkstemp(tmpl.data());
   if (fd < 0) {
     log::Warn("cannot write ", path.string(), ": ", std::strerror(errno));
@@ -196,8 +196,32 @@ bool WriteFileAtomic(const stdfs::path& path, std::string_view bytes) {
   if (!ok) {
     log::Warn("cannot write ", path.string(), ": ", std::strerror(err));
     ::unlink(tmpl.c_str());
+    return false;
   }
-  return ok;
+  // The rename itself lives in the folder: without this a power cut may
+  // still bring back the old name.
+  stdfs::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  if (int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+void RemoveStaleTemporaries(const stdfs::path& path) {
+  const std::string prefix = path.filename().string() + kTemporaryMark;
+  std::error_code ec;
+  for (stdfs::directory_iterator it(path.parent_path().empty() ? "." : path.parent_path(), ec), end;
+       !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    // Only names WriteFileAtomic makes: the target's name, the mark and six
+    // characters from mkstemp.
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!it->is_regular_file(ec)) continue;
+    stdfs::remove(it->path(), ec);
+    log::Info("removed ", it->path().string(), ", left by an interrupted write");
+  }
 }
 
 }  // namespace qs::fs

@@ -37,9 +37,16 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::string& out, in
 // The whole content of a regular file; nothing when it cannot be read.
 std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
-// Writes to a temporary file in the same folder and renames it over the
-// target, so a crash never leaves a half-written file. False on failure
-// (logged), the old file then being untouched.
+// Writes to a temporary file in the same folder (the target's name, ".tmp-"
+// and six random characters), flushes it to disk and renames it over the
+// target, then flushes the folder: the target is always either the whole old
+// content or the whole new one. False on failure (logged), the old file then
+// being untouched.
+inline constexpr const char* kTemporaryMark = ".tmp-";
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Removes the temporary files that a write of path killed midway left
+// beside it.
+void RemoveStaleTemporaries(const std::filesystem::path& path);
 
 }  // namespace qs::fs

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <string_view>
+
 #include "platform/log.h"
 
 namespace qs::platform {
@@ -28,6 +30,11 @@ bool VideoSystem::Start(bool headless, std::string* error) {
   headless_ = headless;
   log::Debug("Video driver: ", SDL_GetCurrentVideoDriver());
   return true;
+}
+
+bool VideoSystem::ShowsNothing() const {
+  const char* driver = started_ ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy");
 }
 
 Size VideoSystem::DesktopSize() const {

@@ -28,6 +28,10 @@ class VideoSystem {
   bool Started() const { return started_; }
   bool Headless() const { return headless_; }
 
+  // True when the driver that started shows nothing (offscreen or dummy),
+  // as SDL picks when no display is reachable.
+  bool ShowsNothing() const;
+
   // Size of the desktop of the first display; 0 x 0 when it is unknown.
   Size DesktopSize() const;
 

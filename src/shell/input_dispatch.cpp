@@ -17,19 +17,32 @@ TQSElement* InputDispatch::Resolve(uint32_t handle) const { return handle ? root
 
 TQSElement* InputDispatch::UnderCursor() const { return Resolve(state_.underCursor); }
 
-TQSElement* InputDispatch::HitTest(int x, int y) const {
+TQSElement* InputDispatch::HitTest(int x, int y, uint8_t alphaThreshold) const {
   TQSElement* screen = Resolve(state_.currentScreen);
   if (!screen) return nullptr;
   // The screen is a child of the root: its hit test takes root coordinates.
   for (int layer = root_.LayerHigh(); layer >= root_.LayerLow(); --layer)
-    if (TQSElement* hit = screen->HitTest(layer, x, y, 0, 0)) return hit;
+    if (TQSElement* hit = screen->HitTest(layer, x, y, 0, alphaThreshold)) return hit;
   return nullptr;
+}
+
+void InputDispatch::LeaveScreen() {
+  TQSElement* under = UnderCursor();
+  state_.underCursor = 0;
+  if (under) under->MouseOut();
+}
+
+void InputDispatch::EnterScreen() {
+  if (!Resolve(state_.currentScreen)) return;
+  TQSElement* hit = HitTest(state_.mouseX, state_.mouseY, root_.TransLev());
+  state_.underCursor = HandleOf(hit);
+  if (hit) hit->MouseIn();
 }
 
 void InputDispatch::Hover() {
   TQSElement* under = UnderCursor();
   if (!Resolve(state_.currentScreen)) return;
-  TQSElement* hit = HitTest(state_.mouseX, state_.mouseY);
+  TQSElement* hit = HitTest(state_.mouseX, state_.mouseY, 0);
   const bool captured = state_.buttonDown && under && under->MsKeep();
   if (!captured && hit != under) {
     if (under) under->MouseOut();

@@ -33,11 +33,23 @@ class InputDispatch {
   // otherwise as its code-page byte (nothing when it has none).
   void Character(uint16_t code);
 
+  // The screen switch: the element under the cursor leaves before the
+  // switch (mouse-out) and the one under it on the new screen enters after
+  // it (mouse-in).
+  void LeaveScreen();
+  void EnterScreen();
+
   TQSElement* UnderCursor() const;
+
+  // The element of the current screen at (x, y), searched from the root's
+  // highest layer down; pixels of images whose alpha is not above the
+  // threshold let the point through. Mouse moves, clicks and the periodic
+  // hover pass 0, so only fully transparent pixels do; entering a screen
+  // passes the root's hxTransLev.
+  TQSElement* HitTest(int x, int y, uint8_t alphaThreshold) const;
 
  private:
   TQSElement* Resolve(uint32_t handle) const;
-  TQSElement* HitTest(int x, int y) const;
   void RootCharacter(int code);
 
   EngineState& state_;

@@ -1,13 +1,12 @@
 #include "shell/player.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 
 #include "game/live_dump.h"
 #include "game/qsdb.h"
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/game_fs.h"
 #include "render/png_writer.h"
@@ -188,7 +187,7 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
       if (session.Closed()) break;
       FrameTimer& timer = session.Timer();
       if (!timer.FrameDue(session.Now())) {
-        SDL_Delay(static_cast<uint32_t>(std::clamp<uint64_t>(timer.Enabled() ? timer.WaitMs(session.Now()) : 10, 1, 10)));
+        platform::SleepMs(static_cast<uint32_t>(std::clamp<uint64_t>(timer.Enabled() ? timer.WaitMs(session.Now()) : 10, 1, 10)));
         continue;
       }
       session.RenderFrame();

@@ -105,11 +105,11 @@ TEST_F(Root, StateFileGoesToTheUserDataFolderOrWithPercentToTheGameFolder) {
     SCOPED_TRACE(c.fileRS);
     Game g(Rec("TQSDB").Set("Id", "CASTLE").Set("FileRS", c.fileRS), game.path());
     if (c.expected.empty()) {
-      EXPECT_EQ(g.root->StateFile(), nullptr);
+      EXPECT_FALSE(g.root->HasStateFile());
       continue;
     }
     stdfs::path want = (c.inGame ? game.path() : appData.path()) / c.expected;
-    EXPECT_NE(g.root->StateFile(), nullptr);
+    EXPECT_TRUE(g.root->HasStateFile());
     EXPECT_EQ(g.root->StateFilePath(), want);
     EXPECT_TRUE(stdfs::exists(want));
     EXPECT_EQ(g.root->UserFolder(), want.parent_path().filename() == "saves" ? want.parent_path().parent_path()

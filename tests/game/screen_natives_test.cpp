@@ -36,6 +36,10 @@ struct Recorder final : ScreenControl {
     calls.push_back("fast " + Names(screen, further));
     return true;
   }
+  bool QuietSwitchScreen(TQSElement* screen, std::span<TQSElement* const> further) override {
+    calls.push_back("quiet " + Names(screen, further));
+    return true;
+  }
 };
 
 constexpr NativeRegistrar kNatives[] = {RegisterGeneralNatives, RegisterEngineNatives};
@@ -79,7 +83,9 @@ TEST(ScreenNatives, PassElementArgumentsToTheScreenControl) {
   // that is none reaches the control as none (it then does nothing).
   call("SetScreen", {Variant::Reference(b->Handle()), Variant::Integer(7), Variant::Reference(a->Handle())});
   call("SetScreen", {Variant::Integer(3)});
-  const std::vector<std::string> want{"begin 1", "finish", "end", "fast 2", "begin 2,1", "begin none"};
+  call("FastSetScreenNS", {Variant::Reference(a->Handle()), Variant::Reference(b->Handle())});
+  const std::vector<std::string> want{"begin 1",    "finish",     "end",         "fast 2",
+                                      "begin 2,1", "begin none", "quiet 1,2"};
   EXPECT_EQ(rec.calls, want);
   pool.Attach(nullptr);
 }

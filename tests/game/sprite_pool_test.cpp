@@ -34,6 +34,13 @@ TEST(SpritePool, ColourText) {
   pool.Add(0, "", 0, 0, gone);
   EXPECT_GE(pool.slots()[0].color, 0);
   EXPECT_LE(pool.slots()[0].color, 0xFFFFFE);
+  pool.Advance();
+  // Hexadecimal after "$".
+  pool.Add(0, "$00FF80", 0, 0, gone);
+  EXPECT_EQ(pool.slots()[0].color, 0xFF80);
+  pool.Advance();
+  pool.Add(0, "$", 0, 0, gone);
+  EXPECT_EQ(pool.slots()[0].color, 0xFF80);
 }
 
 TEST(SpritePool, AdvanceMovesAndRetires) {

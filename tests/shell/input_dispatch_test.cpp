@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "elements/image.h"
+#include "game/element_classes.h"
+#include "game/qsdb.h"
+#include "media/image_cache.h"
+#include "media/resources.h"
+#include "model/class_registry.h"
+#include "render/png_writer.h"
+#include "render/render_fixture.h"
 #include "support/script_game.h"
+#include "support/temp_dir.h"
 
 namespace qs::shell {
 namespace {
@@ -93,6 +102,75 @@ TEST(InputDispatch, HoverNoticesElementsThatMovedUnderARestingCursor) {
   f.input.Hover();
   EXPECT_EQ(f.Trace(), std::vector<std::string>{"A out"});
   EXPECT_EQ(f.input.UnderCursor(), nullptr);
+}
+
+// A half-opaque image over a shape, on a real image cache: the moving mouse
+// lets only fully transparent pixels through, entering a screen also those
+// not above the root's hxTransLev.
+class InputHitTest : public test::RenderTest {
+ protected:
+  void SetUp() override {
+    RenderTest::SetUp();
+    if (IsSkipped()) return;
+    // Left half fully transparent, right half half opaque.
+    std::vector<uint32_t> pixels(20 * 20);
+    for (int i = 0; i < 20 * 20; ++i) pixels[static_cast<size_t>(i)] = i % 20 < 10 ? 0x000000FFu : 0x800000FFu;
+    std::string error;
+    ASSERT_TRUE(WritePng(dir_.path() / "half.png", pixels.data(), 20, 20, &error)) << error;
+    resources_ = std::make_unique<TResources>(dir_.path(), nullptr);
+    cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
+    root_ = std::make_unique<TQSDB>(StandardClasses());
+    root_->SetProperty("hxTransLev", Variant::Integer(0x80));
+    EngineState& st = root_->Engine();
+    st.device = device_.get();
+    st.canvas = canvas_.get();
+    st.textures = textures_.get();
+    st.imageCache = cache_.get();
+    TQSElement* screen = StandardClasses().CreateChild(*root_, "TQSScreen");
+    ground_ = StandardClasses().CreateChild(*screen, "TQSShape");
+    for (const char* name : {"X", "Y"}) ground_->SetProperty(name, Variant::Integer(50));
+    for (const char* name : {"SizeX", "SizeY"}) ground_->SetProperty(name, Variant::Integer(20));
+    image_ = StandardClasses().CreateChild(*screen, "TQSImage");
+    image_->SetProperty("imImage", Variant::String("half.png"));
+    for (const char* name : {"rX", "rY"}) image_->SetProperty(name, Variant::Float(50));
+    st.currentScreen = screen->Handle();
+    input_ = std::make_unique<InputDispatch>(st, *root_);
+  }
+
+  void TearDown() override {
+    input_.reset();
+    root_.reset();
+    cache_.reset();
+    RenderTest::TearDown();
+  }
+
+  test::TempDir dir_;
+  std::unique_ptr<TResources> resources_;
+  std::unique_ptr<TQSImageCache> cache_;
+  std::unique_ptr<TQSDB> root_;
+  std::unique_ptr<InputDispatch> input_;
+  TQSElement* ground_ = nullptr;
+  TQSElement* image_ = nullptr;
+};
+
+TEST_F(InputHitTest, EnteringAScreenTakesTheRootsAlphaThresholdMovesDoNot) {
+  struct Case {
+    const char* name;
+    int x;
+    bool movedOntoImage, enteredOnImage;
+  } const cases[] = {
+      {"transparent pixel", 55, false, false},
+      {"half-opaque pixel", 65, true, false},
+  };
+  for (const auto& c : cases) {
+    input_->MouseMove(c.x, 55);
+    EXPECT_EQ(input_->UnderCursor(), c.movedOntoImage ? image_ : ground_) << c.name;
+    input_->LeaveScreen();
+    EXPECT_EQ(input_->UnderCursor(), nullptr) << c.name;
+    input_->EnterScreen();
+    EXPECT_EQ(input_->UnderCursor(), c.enteredOnImage ? image_ : ground_) << c.name;
+    input_->LeaveScreen();
+  }
 }
 
 }  // namespace

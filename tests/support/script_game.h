@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -44,11 +45,15 @@ inline constexpr NativeRegistrar kTestNatives[] = {RegisterGeneralNatives, Regis
 
 struct Game {
   EngineState state;
-  InterpreterPool pool{state, kTestNatives};
+  InterpreterPool pool;
   std::unique_ptr<TQSDB> root;
   std::vector<std::string> trace;
 
-  explicit Game(const Rec& description, std::filesystem::path folder = ".") {
+  // natives: the groups every interpreter gets (by default the general ones
+  // and the test natives above).
+  explicit Game(const Rec& description, std::filesystem::path folder = ".",
+                std::span<const NativeRegistrar> natives = kTestNatives)
+      : pool(state, natives) {
     g_trace = &trace;
     root = std::make_unique<TQSDB>(StandardClasses(), std::move(folder));
     pool.Attach(root.get());
