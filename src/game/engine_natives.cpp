@@ -3,6 +3,7 @@
 #include "game/element_natives.h"
 #include "game/file_natives.h"
 #include "game/filter_natives.h"
+#include "game/motion_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
 #include "game/sprite_natives.h"
@@ -23,6 +24,12 @@ struct EngineNative {
 // One row per native in table order; each kind of native keeps its
 // functions beside the operations they forward to.
 constexpr EngineNative kEngine[] = {
+    {"ListAdd", natives::ListAdd},
+    {"ListDel", natives::ListDel},
+    {"AnimStart", natives::AnimStart},
+    {"AnimStop", natives::AnimStop},
+    {"AnimBreak", natives::AnimBreak},
+    {"AnimPlay", natives::AnimPlay},
     {"Update", natives::Update},
     {"Process", natives::Process},
     {"Render", natives::Render},
@@ -42,6 +49,7 @@ constexpr EngineNative kEngine[] = {
     {"GetAlpha", natives::GetAlpha},
     {"GetPixel", natives::GetPixel},
     {"MoveTo", natives::MoveTo},
+    {"ProcEf", natives::ProcEf},
     {"GetText", natives::GetText},
     {"GoToURL", natives::GoToURL},
     {"LoadIm", natives::LoadIm},

@@ -91,6 +91,7 @@ void TQSDB::TypeCheatCharacter(char c) {
 void TQSDB::Process() { RunEvent(EventSlot::Process, "Process", nullptr); }
 
 void TQSDB::Init() {
+  HoldRebuilds hold(Tree());
   if (HasVariables()) {
     RestoreSnapshotTree();
     RunScript(ScriptOf(PropId::exProgStart), "", nullptr);
@@ -101,6 +102,7 @@ void TQSDB::Init() {
 }
 
 void TQSDB::InitPr() {
+  HoldRebuilds hold(Tree());
   ClearInitDone(*this);
   TQSElement::InitPr();
 }

@@ -1,6 +1,7 @@
 // Saving and loading the game's progress through the state file.
 #include "game/qsdb.h"
 #include "media/image_cache.h"
+#include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "model/saved_state.h"
 #include "platform/game_fs.h"
@@ -53,7 +54,10 @@ void TQSDB::LoadState() {
   // Images named by the state load when their screen is next prepared.
   TQSImageCache* cache = Engine().imageCache;
   if (cache) cache->SetImmediateLoad(false);
-  ApplyStateRecords(*this, st.records);
+  {
+    HoldRebuilds hold(Tree());
+    ApplyStateRecords(*this, st.records);
+  }
   if (cache) cache->SetImmediateLoad(true);
   AfterLoad();
   ResetFrameTimer();

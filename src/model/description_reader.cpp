@@ -124,6 +124,7 @@ void TQSElement::ReadElement(ByteReader& in, bool fromDescription, size_t size) 
 }
 
 void ReadDescription(TQSElement& root, std::string_view bytes) {
+  HoldRebuilds hold(root.Tree());
   ByteReader in(bytes);
   root.ReadElement(in, true, bytes.size());
   root.ResolveReferences();

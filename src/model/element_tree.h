@@ -52,6 +52,25 @@ struct ElementTree {
   std::function<std::string(std::string_view)> translate;
   // The bitmap fonts of the game's font archive; none without a root.
   TGfxFonts* fonts = nullptr;
+  // Above 0 while the root loads or initialises: animations then leave
+  // their frame tables empty and compile them when next drawn.
+  int rebuildsHeld = 0;
+};
+
+// Holds animation rebuilds back for the life of the scope.
+class HoldRebuilds {
+ public:
+  explicit HoldRebuilds(ElementTree* tree) : tree_(tree) {
+    if (tree_) ++tree_->rebuildsHeld;
+  }
+  ~HoldRebuilds() {
+    if (tree_) --tree_->rebuildsHeld;
+  }
+  HoldRebuilds(const HoldRebuilds&) = delete;
+  HoldRebuilds& operator=(const HoldRebuilds&) = delete;
+
+ private:
+  ElementTree* tree_;
 };
 
 }  // namespace qs

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -19,6 +20,8 @@ class TGfxDevice;
 class TGfxCanvas;
 class TGfxTextures;
 class TQSImageCache;
+struct TQSIm;
+class TResources;
 class TQSElement;
 class TQSSound;
 class TQSStore;
@@ -100,6 +103,15 @@ struct EngineState {
   TGfxTextures* textures = nullptr;
   // Resolves the image names of elements; null without one (nothing loads).
   TQSImageCache* imageCache = nullptr;
+  // The root's particle manager, there once a canvas is: the shared particle
+  // image ("particles.bmp", kept; null when it is missing) that effects and
+  // the sprite pool draw with, and where effect files are read from.
+  // Effects build particle systems only while it exists.
+  struct ParticleManager {
+    TQSIm* image = nullptr;
+    const TResources* resources = nullptr;
+  };
+  std::optional<ParticleManager> particles;
   // Null while no game runs: the switch natives then do nothing.
   ScreenControl* screens = nullptr;
   // Effects and music; null while no game runs (the sound natives then do

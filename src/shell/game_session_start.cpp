@@ -136,6 +136,7 @@ void GameSession::OpenSound() {
 
 void GameSession::RegisterKeptImages() {
   particles_ = cache_->LoadImage("particles.bmp", true, true);
+  state_.particles = EngineState::ParticleManager{particles_, resources_.get()};
   // The glyph page of unicode mode, which unicode.fnt alone switches on.
   if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
     cache_->LoadImage("unicode\\unicode.png", true);

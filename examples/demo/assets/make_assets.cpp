@@ -10,6 +10,7 @@
 #include "art.h"
 #include "audio.h"
 #include "encoders.h"
+#include "motion_art.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
             WriteWav(out / "sounds" / "click.wav", ClickChime(), 1, kRate) &&
             WriteWav(out / "sounds" / "coin.wav", CoinDing(), 1, kRate) &&
             WriteOgg(out / "sounds" / "music.ogg", Tune(), 2, kRate);
+  // The critter, the particle image and the spark effect.
+  ok = WriteMotionAssets(out) && ok;
   if (ok && argc == 3) ok = WritePng(argv[2], AppIcon());
   return ok ? 0 : 1;
 }
