@@ -177,7 +177,7 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
   const TColour4 colours{c, c, c, c};
   const int frame = Anim();
   auto rect = [](float l, float t, float rw, float rh) {
-    return TQuad{TPointF{l, t}, TPointF{l + rw, t}, TPointF{l + rw, t + rh}, TPointF{l, t + rh}};
+    return TQuad{PointF{l, t}, PointF{l + rw, t}, PointF{l + rw, t + rh}, PointF{l, t + rh}};
   };
 
   const bool unscaled = Milli(Scale()) == 1000 && Milli(ScaleX()) == 1000 &&
@@ -203,7 +203,7 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
   }
   const double a = Angle() * std::numbers::pi / 180;
   const float ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
-  const TPointF rel[4] = {{-mx, -my}, {sw - mx, -my}, {sw - mx, sh - my}, {-mx, sh - my}};
+  const PointF rel[4] = {{-mx, -my}, {sw - mx, -my}, {sw - mx, sh - my}, {-mx, sh - my}};
   TQuad q;
   for (int i = 0; i < 4; ++i)
     q[i] = {px + rel[i].x * ca - rel[i].y * sa, py + rel[i].x * sa + rel[i].y * ca};

@@ -3,16 +3,14 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/geometry.h"
+
 namespace qs {
 namespace {
 
-struct Pt {
-  double x, y;
-};
-
 // The radial point of an angle on the bitmap's bounding ellipse, in whole
 // pixels as the drawing call receives it.
-Pt RadialPoint(int w, int h, double degrees) {
+PointD RadialPoint(int w, int h, double degrees) {
   double a = degrees * std::numbers::pi / 180.0;
   return {std::round(w / 2.0 * (std::sin(a) + 1)), std::round(h / 2.0 * (1 - std::cos(a)))};
 }
@@ -35,8 +33,8 @@ std::vector<uint8_t> RasterisePie(int width, int height, double startDegrees, do
   std::vector<uint8_t> out(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   const double cx = width / 2.0, cy = height / 2.0;
   const double rx = width / 2.0, ry = height / 2.0;
-  Pt p1 = RadialPoint(width, height, startDegrees);
-  Pt p2 = RadialPoint(width, height, endDegrees);
+  PointD p1 = RadialPoint(width, height, startDegrees);
+  PointD p2 = RadialPoint(width, height, endDegrees);
   const bool whole = p1.x == p2.x && p1.y == p2.y;
   const double a1 = Bearing(p1.x - cx, p1.y - cy);
   const double sweep = Mod360(a1 - Bearing(p2.x - cx, p2.y - cy));

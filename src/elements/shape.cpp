@@ -88,7 +88,7 @@ void TQSShape::Render(int layer, uint32_t colour, double offsetX, double offsetY
   float l = static_cast<float>(x0 + BoxX()), t = static_cast<float>(y0 + BoxY());
   float r = l + static_cast<float>(GetSizeX()), b = t + static_cast<float>(GetSizeY());
   uint32_t white = ColourWord(0xFFFFFF, IntOf(PropId::hxTrans));
-  canvas->TexMap(target, TQuad{TPointF{l, t}, TPointF{r, t}, TPointF{r, b}, TPointF{l, b}},
+  canvas->TexMap(target, TQuad{PointF{l, t}, PointF{r, t}, PointF{r, b}, PointF{l, b}},
                  TColour4{white, white, white, white}, 0, DrawFx());
 }
 

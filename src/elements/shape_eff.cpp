@@ -30,7 +30,7 @@ bool BuildQuad(double cx, double cy, double w, double h, double degrees,
     const double y = cy + rel[i][0] * s + rel[i][1] * c + offsets[2 * i + 1];
     const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
     if (!std::isfinite(fx) || !std::isfinite(fy)) return false;
-    out[i] = TPointF{fx, fy};
+    out[i] = PointF{fx, fy};
   }
   return true;
 }
@@ -84,7 +84,7 @@ void TQSShapeEff::RenderTarget() {
     const float l = static_cast<float>(-PictX()), t = static_cast<float>(-PictY());
     const float r = l + static_cast<float>(picture->Width()), b = t + static_cast<float>(picture->Height());
     RenderChildrenOn(target, [&] {
-      canvas->TexMap(picture, TQuad{TPointF{l, t}, TPointF{r, t}, TPointF{r, b}, TPointF{l, b}},
+      canvas->TexMap(picture, TQuad{PointF{l, t}, PointF{r, t}, PointF{r, b}, PointF{l, b}},
                      TColour4{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, 0, kCopy);
     });
     return;

@@ -118,8 +118,8 @@ void DrawLines(TQSInterpreter& in, const TVarList& args) {
     const double dx = l.b.x - l.a.x, dy = l.b.y - l.a.y, len = std::hypot(dx, dy);
     if (len == 0) continue;
     const float nx = static_cast<float>(-dy / len * half), ny = static_cast<float>(dx / len * half);
-    const TPointF p1{l.a.x + nx, l.a.y + ny}, p2{l.b.x + nx, l.b.y + ny};
-    const TPointF p3{l.b.x - nx, l.b.y - ny}, p4{l.a.x - nx, l.a.y - ny};
+    const PointF p1{l.a.x + nx, l.a.y + ny}, p2{l.b.x + nx, l.b.y + ny};
+    const PointF p3{l.b.x - nx, l.b.y - ny}, p4{l.a.x - nx, l.a.y - ny};
     const bool lit = game::Flag(*puzzle, "X[" + std::to_string(l.index) + "]");
     const uint32_t fx = lit ? 260 : 1284;
     st->canvas->FillTri(p1, p2, p3, c, fx);

@@ -3,21 +3,9 @@
 // way back from window coordinates to canvas pixels.
 #pragma once
 
+#include "platform/geometry.h"
+
 namespace qs::platform {
-
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const Rect&) const = default;
-};
-
-struct Point {
-  int x = 0;
-  int y = 0;
-  bool operator==(const Point&) const = default;
-};
 
 // The canvas area inside a drawable of the given size (both in pixels).
 // A drawable that matches the canvas gives the canvas unscaled at (0, 0).

@@ -20,7 +20,7 @@ constexpr uint16_t kModeTexture = 1;   // texture as it is
 constexpr uint16_t kModeModulate = 2;  // texture times vertex colour
 
 TQuad RectQuad(float x, float y, float w, float h) {
-  return {TPointF{x, y}, TPointF{x + w, y}, TPointF{x + w, y + h}, TPointF{x, y + h}};
+  return {PointF{x, y}, PointF{x + w, y}, PointF{x + w, y + h}, PointF{x, y + h}};
 }
 
 TColour4 Same(uint32_t c) { return {c, c, c, c}; }
@@ -174,7 +174,7 @@ void TGfxCanvas::DrawRot(const TGfxSurface* image, float x, float y, float angle
   const float hw = image->VisibleWidth() * 0.5f;
   const float hh = image->VisibleHeight() * 0.5f;
   const float c = std::cos(angle), s = std::sin(angle);
-  const TPointF rel[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
+  const PointF rel[4] = {{-hw, -hh}, {hw, -hh}, {hw, hh}, {-hw, hh}};
   TQuad q;
   for (int i = 0; i < 4; ++i) {
     const float px = rel[i].x * scale, py = rel[i].y * scale;
@@ -206,10 +206,10 @@ void TGfxCanvas::Rectangle(float x, float y, float width, float height, uint32_t
   FrameRect(x, y, width, height, frame, drawFx);
 }
 
-void TGfxCanvas::FillTri(TPointF a, TPointF b, TPointF c, uint32_t colour, uint32_t drawFx) {
+void TGfxCanvas::FillTri(PointF a, PointF b, PointF c, uint32_t colour, uint32_t drawFx) {
   if (!Reserve({0, CheckedEffect(drawFx), antialias_}, 3, 3)) return;
   const auto base = static_cast<uint16_t>(vertexCount_);
-  for (const TPointF& p : {a, b, c})
+  for (const PointF& p : {a, b, c})
     vertices_[vertexCount_++] = {p.x, p.y, 0, 0, colour, 0, kModeColour};
   for (int i = 0; i < 3; ++i) indices_[indexCount_++] = static_cast<uint16_t>(base + i);
 }

@@ -15,18 +15,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "render/device.h"
 #include "render/surface.h"
 
 namespace qs {
 
-struct TPointF {
-  float x = 0;
-  float y = 0;
-};
-
 // Corners in the order top-left, top-right, bottom-right, bottom-left.
-using TQuad = std::array<TPointF, 4>;
+using TQuad = std::array<PointF, 4>;
 using TColour4 = std::array<uint32_t, 4>;
 
 // Right and bottom are exclusive.
@@ -94,7 +90,7 @@ class TGfxCanvas : public TGfxDeviceClient {
   void FrameRect(float x, float y, float width, float height, uint32_t colour, uint32_t drawFx);
   void Rectangle(float x, float y, float width, float height, uint32_t fill, uint32_t frame,
                  uint32_t drawFx);
-  void FillTri(TPointF a, TPointF b, TPointF c, uint32_t colour, uint32_t drawFx);
+  void FillTri(PointF a, PointF b, PointF c, uint32_t colour, uint32_t drawFx);
 
   // Submits the pending batch.
   void Flush();

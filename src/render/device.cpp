@@ -182,7 +182,7 @@ bool TGfxDevice::Flip() {
     return true;
   }
   const platform::Size drawable = window_.DrawableSize();
-  const platform::Rect box = window_.CanvasRect();
+  const Rect box = window_.CanvasRect();
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glViewport(0, 0, drawable.width, drawable.height);
   glDisable(GL_SCISSOR_TEST);

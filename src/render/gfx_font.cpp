@@ -53,7 +53,7 @@ uint32_t WithAlpha(uint32_t colour, double opacity) {
 
 TQuad Moved(const TQuad& q, float dx, float dy) {
   TQuad m = q;
-  for (TPointF& p : m) {
+  for (PointF& p : m) {
     p.x += dx;
     p.y += dy;
   }
@@ -152,7 +152,7 @@ void TGfxFont::TextOut(TGfxDevice& device, TGfxCanvas& canvas, std::string_view 
       continue;
     }
     const float l = static_cast<float>(pen), r = l + vw * s, b = y + vh * s;
-    TQuad q{TPointF{l, y}, TPointF{r, y}, TPointF{r, b}, TPointF{l, b}};
+    TQuad q{PointF{l, y}, PointF{r, y}, PointF{r, b}, PointF{l, b}};
     if (effects & Slant) {
       const float d = vw / 8;
       q[0].x += d, q[1].x += d, q[2].x -= d, q[3].x -= d;

@@ -112,7 +112,7 @@ TEST_F(CanvasTest, VertexColourModulatesOnlyWhenNotAllWhite) {
   std::vector<uint32_t> pixels;
   for (const Case& c : cases) {
     ASSERT_TRUE(textures_->RenderOn(0, 0, true, [&] {
-      canvas_->TexMap(img, {TPointF{0, 0}, {2, 0}, {2, 2}, {0, 2}}, c.colours, 0, 1);
+      canvas_->TexMap(img, {PointF{0, 0}, {2, 0}, {2, 2}, {0, 2}}, c.colours, 0, 1);
     }));
     ASSERT_TRUE(target->ReadPixels(pixels));
     EXPECT_TRUE(test::Near(pixels[0], c.expected, 1)) << std::hex << pixels[0] << " vs " << c.expected;
