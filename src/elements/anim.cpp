@@ -51,7 +51,7 @@ void DrawSprite(TGfxCanvas& canvas, const TGfxImage& img, const AnimSprite& s, d
   const TRect src{cutLeft, cutTop, fw - cutRight, fh - cutBottom};
   const double a = s.angle * std::numbers::pi / 180;
   const float ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
-  const TPointF rel[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+  const PointF rel[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
   TQuad q;
   for (int i = 0; i < 4; ++i) q[i] = {px + rel[i].x * ca - rel[i].y * sa, py + rel[i].x * sa + rel[i].y * ca};
   const TColour4 colours{s.colour, s.colour, s.colour, s.colour};
