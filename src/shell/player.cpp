@@ -226,6 +226,11 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
         session.Tick();
       }
     }
+    // The last tick's frame, which the loop ends before drawing.
+    if (tick != reported && !session.Closed()) {
+      session.RenderFrame();
+      ok = script.AfterFrame(session, tick, err) && ok;
+    }
   }
   session.Close();
   return ok ? 0 : 1;
