@@ -11,6 +11,7 @@ packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-
           libyaml-cpp-dev libcli11-dev libsimpleini-dev nlohmann-json3-dev
           libsdl2-dev libepoxy-dev libgl1-mesa-dri libpng-dev
           libopenal-dev libsndfile1-dev libjpeg62-turbo-dev libx11-dev
+          libfreetype-dev libfontconfig-dev fonts-dejavu-core
           xvfb xauth desktop-file-utils appstream libedit-dev)
 missing=()
 for p in "${packages[@]}"; do

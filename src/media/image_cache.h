@@ -14,7 +14,7 @@
 
 #include "media/image_source.h"
 #include "media/resources.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 

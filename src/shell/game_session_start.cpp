@@ -6,6 +6,7 @@
 #include "platform/game_fs.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/open_url.h"
 #include "shell/display_mode.h"
 #include "shell/game_session.h"
 
@@ -73,6 +74,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   OpenSound();
   cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
   state_.imageCache = cache_.get();
+  game_.root->ApplyImageSettings();
+  state_.store = store_.IsOpen() ? &store_ : nullptr;
+  state_.resetFrameTimer = [this] { timer_.Reset(Now()); };
+  if (!options.headless) state_.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
   RegisterKeptImages();
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
@@ -167,7 +172,6 @@ void GameSession::MakeScreenSwitcher() {
   hooks.freeRenderTargets = [this] {
     for (int i = textures_->Count() - 1; i >= 0; --i) textures_->Remove(i);
   };
-  // clearTextFocus stays empty: no element kind takes the keyboard focus yet.
   switcher_ = std::make_unique<ScreenSwitcher>(*game_.root, state_, *cache_, std::move(hooks));
 }
 

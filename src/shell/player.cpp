@@ -90,11 +90,21 @@ void ApplyInput(GameSession& s, const InputEvent& in, std::vector<InputEvent>& l
       later.push_back(up);
       break;
     }
-    case InputVerb::Key:
+    case InputVerb::Key: {
       e.kind = EventKind::KeyDown;
       e.key = in.code;
       e.alt = in.alt;
-      break;
+      s.Handle(e);
+      // As a real key press: Backspace, Enter, Tab and Escape also type
+      // their control character.
+      if (const uint16_t c = platform::ControlCharForKey(in.code, false, in.alt)) {
+        Event ch;
+        ch.kind = EventKind::Char;
+        ch.code = c;
+        s.Handle(ch);
+      }
+      return;
+    }
     case InputVerb::Char:
       e.kind = EventKind::Char;
       e.code = static_cast<uint16_t>(in.code);

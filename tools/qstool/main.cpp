@@ -6,7 +6,7 @@
 #include "qstool/commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"qstool: inspect, check and build games: descriptions, stores and scripts", "qstool"};
+  CLI::App app{"qstool: inspect, check and build games: descriptions, stores, scripts and fonts", "qstool"};
   app.require_subcommand(1);
   app.set_version_flag("--version", std::string("qstool ") + QS_VERSION);
   int status = 0;
@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   qs::tool::AddDescriptionCommands(app, status);
   qs::tool::AddScriptCommand(app, status);
   qs::tool::AddStoreCommand(app, status);
+  qs::tool::AddFontCommand(app, status);
   // A word that names no command is a typo, not a missing command.
   if (argc > 1 && argv[1][0] != '-') {
     bool known = false;

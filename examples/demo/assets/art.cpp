@@ -157,34 +157,14 @@ Canvas EngineLogo() {
   return c;
 }
 
-Canvas Title() {
-  const float dot = 12;
-  Canvas c(static_cast<int>(Canvas::TextWidth("LARKSPIRE", dot)) + 48, 7 * static_cast<int>(dot) + 48);
-  // Soft shadow and glow first, then the letters with a warm top-down shade.
-  for (int i = 3; i >= 1; --i) c.Text("LARKSPIRE", 24 + i * 1.5f, 24 + i * 2.0f, dot, Hex(0x1A0A30, 0.35f));
-  Canvas letters(c.width(), c.height());
-  letters.Text("LARKSPIRE", 24, 24, dot, Hex(0xFFFFFF));
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba& l = letters.at(x, y);
-      if (l.a <= 0) continue;
-      Rgba shade = VerticalGradient(static_cast<float>(y), {{24, 0xFFF3B0}, {70, 0xFFB347}, {108, 0xE0663A}});
-      c.Blend(x, y, shade, l.a);
-    }
-  return c;
-}
-
 Canvas PlayButton() {
   Canvas c(280, 100);
   c.RoundBox(14, 18, 268, 96, 38, [](float, float) { return Hex(0x000000, 0.35f); });
   c.RoundBox(10, 8, 266, 88, 40, [](float, float y) { return Mix(Hex(0x9CF5A8), Hex(0x1E8A46), y / 80); });
   c.RoundBox(22, 14, 254, 44, 16, [](float, float y) { return Hex(0xFFFFFF, 0.28f * (1 - y / 30)); });
-  const float dot = 7;
-  const float w = Canvas::TextWidth("PLAY", dot) + 34;
-  const float x = (276 - w) / 2, y = 48 - 3.5f * dot;
-  c.Polygon({{x, y + 2}, {x + 22, y + 3.5f * dot}, {x, y + 7 * dot - 2}}, Hex(0xFFFFFF));
-  c.Text("PLAY", x + 34 + 1, y + 2, dot, Hex(0x0B4A22, 0.5f));
-  c.Text("PLAY", x + 34, y, dot, Hex(0xFFFFFF));
+  // The caption is a text of the game, in the player's language.
+  const float x = 44, y = 48 - 24.5f;
+  c.Polygon({{x, y + 2}, {x + 22, y + 24.5f}, {x, y + 47}}, Hex(0xFFFFFF));
   return c;
 }
 

@@ -12,8 +12,7 @@ Canvas LoadingBackground();
 Canvas Splash();
 // Shown centred after the splash, on its own corner colour.
 Canvas EngineLogo();
-Canvas Title();        // the "LARKSPIRE" word mark
-Canvas PlayButton();
+Canvas PlayButton();   // without its caption, which is a text
 Canvas BackButton();
 Canvas HudStrip();
 Canvas Sparkle();      // white, tinted by the game

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
             WriteJpeg(out / "fsdata" / "splash0.jpg", Splash(), 90) &&
             // The last logo the intro tries: it fills the pause between the
             // splash and the menu without making the intro longer.
-            WriteJpeg(out / "logos" / "logo10.jpg", EngineLogo(), 90) && WritePng(out / "title.png", Title()) &&
+            WriteJpeg(out / "logos" / "logo10.jpg", EngineLogo(), 90) &&
             WritePng(out / "play.png", PlayButton()) && WritePng(out / "back.png", BackButton()) &&
             WritePng(out / "hud.png", HudStrip()) && WritePng(out / "sparkle.png", Sparkle()) &&
             WritePng(out / "bar_frame.png", BarFrame()) && WritePng(out / "bar_fill.png", BarFill()) &&
