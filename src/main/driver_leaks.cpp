@@ -1,4 +1,5 @@
-// Sanitizer builds only: the GL driver behind windows keeps small
+// Sanitizer builds only: the GL driver (and, on X11, the desktop bus
+// library) behind windows keeps small
 // allocations for the life of the process and is unloaded when video stops,
 // after which the leak checker cannot name them. Keeping libraries loaded
 // lets it; the driver's own leaks are suppressed, ours still count. Linked
@@ -14,7 +15,9 @@ const char* __lsan_default_suppressions() {
          "leak:libLLVM\n"
          "leak:libEGL_mesa.so\n"
          "leak:libGLX_mesa.so\n"
-         "leak:libglapi.so\n";
+         "leak:libglapi.so\n"
+         // The X11 video driver's session bus connection.
+         "leak:libdbus-1.so\n";
 }
 
 }  // extern "C"

@@ -2,7 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "platform/log.h"
+
+#ifdef QS_HAVE_X11
+#include <SDL2/SDL_syswm.h>  // brings Xlib; kept last, its macros are wide
+#endif
 
 namespace qs::platform {
 
@@ -47,8 +53,24 @@ bool Window::SetFullscreen(bool fullscreen) {
               SDL_GetError());
     return false;
   }
-  if (!fullscreen) SDL_SetWindowSize(window_, kCanvasWidth, kCanvasHeight);
-  return true;
+  if (!fullscreen) {
+    SDL_SetWindowSize(window_, kCanvasWidth, kCanvasHeight);
+    return true;
+  }
+  SDL_DisplayMode desk;
+  if (SDL_GetDesktopDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &desk) != 0) return true;
+  Size now = ClientSize();
+  for (int waited = 0; waited < 1000 && (now.width != desk.w || now.height != desk.h); waited += 10) {
+    SDL_Delay(10);
+    SDL_PumpEvents();  // moves the server's answers in; the events stay queued
+    now = ClientSize();
+  }
+  if (now.width == desk.w && now.height == desk.h) return true;
+  log::Warn("Full screen did not take effect: the window stayed ", now.width, " x ", now.height, " on a ", desk.w,
+            " x ", desk.h, " desktop (is there no window manager?); playing in a window");
+  SDL_SetWindowFullscreen(window_, 0);
+  SDL_SetWindowSize(window_, kCanvasWidth, kCanvasHeight);
+  return false;
 }
 
 bool Window::Fullscreen() const {
@@ -69,14 +91,38 @@ Point Window::Position() const {
 
 void Window::SetClientSize(int width, int height) { SDL_SetWindowSize(window_, width, height); }
 
+#ifdef QS_HAVE_X11
+namespace {
+
+// The X server's size of the window; false when it is no X11 window.
+bool X11Size(SDL_Window* window, Size& out) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &a)) return false;
+  out = {a.width, a.height};
+  return true;
+}
+
+}  // namespace
+#endif
+
 Size Window::ClientSize() const {
   Size s;
+#ifdef QS_HAVE_X11
+  if (X11Size(window_, s)) return s;
+#endif
   SDL_GetWindowSize(window_, &s.width, &s.height);
   return s;
 }
 
 Size Window::DrawableSize() const {
   Size s;
+#ifdef QS_HAVE_X11
+  // X11 has no scaled drawables: what GL draws into is the window itself.
+  if (X11Size(window_, s)) return s;
+#endif
   SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
   return s;
 }

@@ -35,6 +35,10 @@ class Window {
 
   void SetTitle(std::string_view utf8);
   // Desktop full screen (no mode change) or a window of the canvas size.
+  // Full screen is checked after it is asked for: when the window system
+  // does not give the window the desktop's size within a second (an X
+  // server without a window manager never does), the window goes back to
+  // the canvas size with a log line and false is returned.
   bool SetFullscreen(bool fullscreen);
   bool Fullscreen() const;
   void SetBordered(bool bordered);
@@ -42,6 +46,9 @@ class Window {
   void SetPosition(int x, int y);
   Point Position() const;
   void SetClientSize(int width, int height);
+  // As the window system has it. SDL's own figures follow a full-screen
+  // request at once, whether or not it was carried out, so on X11 the
+  // server is asked.
   Size ClientSize() const;
   // Size in pixels of what GL draws into (larger than the client size on
   // high-density displays).

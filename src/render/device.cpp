@@ -202,10 +202,12 @@ bool TGfxDevice::Flip() {
   return true;
 }
 
-void TGfxDevice::SetWindowed(bool windowed) {
-  if (windowed == windowed_) return;
+bool TGfxDevice::SetWindowed(bool windowed) {
+  if (windowed == windowed_) return true;
   windowed_ = windowed;
-  window_.SetFullscreen(!windowed);
+  if (window_.SetFullscreen(!windowed) || windowed) return true;
+  windowed_ = true;
+  return false;
 }
 
 void TGfxDevice::SetVSync(bool on) {

@@ -71,7 +71,9 @@ class TGfxDevice {
   bool Finish();
 
   // Windowed or desktop full screen; the context and every texture survive.
-  void SetWindowed(bool windowed);
+  // False when full screen was asked for and did not take effect: the
+  // device then stays windowed.
+  bool SetWindowed(bool windowed);
   bool Windowed() const { return windowed_; }
   void SetVSync(bool on);
   bool VSync() const { return vsync_; }

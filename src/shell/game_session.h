@@ -80,6 +80,8 @@ class GameSession final : public DisplayControl {
   // DisplayControl
   void ApplyDisplayMode(bool fullScreen) override;
   void ShowSystemCursor(bool on) override;
+  // Whether the system's mouse pointer is shown (updated every frame).
+  bool SystemCursorShown() const { return systemCursorShown_; }
 
  private:
   TQSElement* CurrentScreen() const;
@@ -87,6 +89,8 @@ class GameSession final : public DisplayControl {
   void DrawStage();
   void DrawSprites(int layer);
   void SwitchMode(bool force);
+  void FullScreenRefused();
+  void UpdateSystemCursor();
   void SetActive(bool active);
   bool LoadStageImage(const std::string& name);
   void MakeScreenSwitcher();
@@ -123,6 +127,7 @@ class GameSession final : public DisplayControl {
   int tickCount_ = 0;
   bool started_ = false;
   bool closed_ = false;
+  bool systemCursorShown_ = false;
   bool minimised_ = false;
   bool deviceWindowed_ = true;
   int desktopHeight_ = 768;

@@ -70,6 +70,7 @@ void GameSession::DrawScene() {
 
 void GameSession::RenderFrame() {
   if (!started_ || closed_) return;
+  UpdateSystemCursor();
   if (device_->Initialized()) {
     if (TQSElement* screen = CurrentScreen()) {
       for (size_t i = 0; i < screen->Children().size(); ++i) screen->Children()[i]->RenderBeforeFrame();

@@ -242,6 +242,11 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
         session.Tick();
       }
     }
+    // The last tick's frame, which the loop ends before drawing.
+    if (tick != reported && !session.Closed()) {
+      session.RenderFrame();
+      ok = script.AfterFrame(session, tick, err) && ok;
+    }
   }
   session.Close();
   // A run that a signal cut short tells its caller so, the way shells

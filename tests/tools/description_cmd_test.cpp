@@ -323,7 +323,7 @@ TEST(DescriptionBuild, ExampleGameBuildsAndLoads) {
   EXPECT_EQ(root->FindByKey(root->InitScreen())->Id(), "MENU");
   std::vector<std::string> screens;
   for (const TQSElement* c : root->Children()) screens.push_back(c->Id());
-  EXPECT_EQ(screens, (std::vector<std::string>{"MENU", "GAME", "HUD", "LOADING"}));
+  EXPECT_EQ(screens, (std::vector<std::string>{"MENU", "GAME", "HUD", "LOADING", "POINTER"}));
   EXPECT_EQ(root->FindByKey(root->LoadingScreen())->Id(), "LOADING");
   // The shared top bar: a screen reference on the menu naming the HUD screen.
   const TQSElement* bar = root->FindScreen("MENU")->Children().back();
@@ -383,6 +383,35 @@ TEST(DescriptionCommands, DumpAndBuildFiles) {
   };
   for (const auto& c : cases) EXPECT_EQ(RunQstool(c.args), c.status) << c.args[0] << " " << c.args[1];
   EXPECT_EQ(test::ReadFile(out), game);  // failed builds left the earlier output alone
+}
+
+// The author's form leaves defaults out and writes colours in hex, and still
+// builds back to the very bytes, damaged and unusual files included.
+TEST(DescriptionCommands, MinimalDumpBuildsBackToTheSameBytes) {
+  test::TempDir dir;
+  for (const auto& f : Fixtures()) {
+    SCOPED_TRACE(f.name);
+    const auto qsf = dir.Write("f.qsf", f.bytes).string();
+    for (const char* ext : {"yaml", "json"}) {
+      const std::string text = (dir.path() / (std::string("min.") + ext)).string();
+      const std::string out = (dir.path() / "back.qsf").string();
+      ASSERT_EQ(RunQstool({"dump", "--minimal", qsf, "-o", text}), 0) << ext;
+      ASSERT_EQ(RunQstool({"build", text, "-o", out}), 0) << ext;
+      EXPECT_EQ(test::ReadFile(out), f.bytes) << ext;
+    }
+  }
+  const auto yaml = dir.Write("hand.yaml",
+                              "class: TQSDB\nproperties: {Key: 1, Id: G}\nchildren:\n"
+                              "  - class: TQSImage\n    properties: {Key: 2, Id: PIC, hxColor: 0xD0F0FF, rX: 40}\n");
+  const std::string built = (dir.path() / "hand.qsf").string();
+  ASSERT_EQ(RunQstool({"build", yaml.string(), "-o", built}), 0);
+  const std::string minimal = (dir.path() / "hand.min.yaml").string();
+  ASSERT_EQ(RunQstool({"dump", "--minimal", built, "-o", minimal}), 0);
+  const std::string text = test::ReadFile(minimal);
+  EXPECT_NE(text.find("hxColor: 0xD0F0FF"), std::string::npos) << text;
+  EXPECT_NE(text.find("rX: 40"), std::string::npos) << text;
+  EXPECT_EQ(text.find("hxTrans"), std::string::npos) << "a default stayed:\n" << text;
+  EXPECT_EQ(text.find("marker"), std::string::npos) << text;
 }
 
 }  // namespace

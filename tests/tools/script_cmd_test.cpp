@@ -91,10 +91,21 @@ TEST(ScriptCommand, PromptKeepsVariablesBetweenLines) {
   Outcome r = RunScript({}, "x := 2\ny := x * 21\nz := nope\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out,
+            "qstool script: each line runs as a script; its variables stay for the next lines.\n"
+            "Type :help for help, :quit (or end of input) to leave.\n"
             "> X = 2 (Integer)\n"
             "> Y = 42 (Integer)\n"
             "> error 3: Variable not found: NOPE (in NOPE  )\n"
             "> \n");
+}
+
+TEST(ScriptCommand, PromptCommands) {
+  Outcome r = RunScript({}, ":help\n :bogus \nx := 1\n:quit\nx := 2\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_NE(r.out.find("> Type statements"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> unknown command :bogus (:help lists them)\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("> X = 1 (Integer)\n> "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("X = 2"), std::string::npos) << "nothing runs after :quit\n" << r.out;
 }
 
 }  // namespace

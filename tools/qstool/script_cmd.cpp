@@ -1,7 +1,12 @@
 // qstool script: runs script text in a fresh interpreter that has every
 // general native, and prints the outcome (as text or one JSON object). With
-// no script it reads statements line by line; variables persist between lines.
+// no script it is a prompt: statements line by line, variables persisting
+// between lines, with line editing and history at a terminal.
+#include <editline/readline.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -76,10 +81,51 @@ void Setup(TQSInterpreter& in, const std::filesystem::path& base) {
   in.Context().baseFolder = base;
 }
 
+constexpr const char* kBanner =
+    "qstool script: each line runs as a script; its variables stay for the next lines.\n"
+    "Type :help for help, :quit (or end of input) to leave.\n";
+
+constexpr const char* kHelp =
+    "Type statements, e.g.  X := 6 * 7;  S := UpperCase('abc');  IF X > 40 THEN Y := 1;\n"
+    "After each line the variables it created or changed are shown with their kinds,\n"
+    "and the error of the line, if any. Every general native function is there.\n"
+    "  :help   this text\n"
+    "  :quit   leave (end of input does too)\n"
+    "Arrow keys edit the line and walk the history when the input is a terminal.\n";
+
+// One line of input: with line editing and history at a terminal, plainly
+// from a pipe or file. False at the end of input.
+bool ReadLine(bool terminal, std::string& line) {
+  if (terminal) {
+    char* got = readline("> ");
+    if (!got) return false;
+    line = got;
+    std::free(got);
+    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    return true;
+  }
+  std::cout << "> " << std::flush;
+  return static_cast<bool>(std::getline(std::cin, line));
+}
+
 // Each line runs on its own; the variables it added or changed are shown.
 int Interactive(TQSInterpreter& in) {
+  const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
+  std::cout << kBanner;
   std::string line;
-  while (std::cout << "> " << std::flush, std::getline(std::cin, line)) {
+  while (ReadLine(terminal, line)) {
+    std::string_view command = line;
+    while (!command.empty() && (command.back() == ' ' || command.back() == '\r')) command.remove_suffix(1);
+    while (!command.empty() && command.front() == ' ') command.remove_prefix(1);
+    if (command == ":quit" || command == ":q") return 0;
+    if (command == ":help" || command == ":h") {
+      std::cout << kHelp;
+      continue;
+    }
+    if (command.starts_with(":")) {
+      std::cout << "unknown command " << command << " (:help lists them)\n";
+      continue;
+    }
     std::string source;
     Utf8ToCp1251(line, source);
     TVarList before = in.Vars();
