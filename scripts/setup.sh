@@ -10,7 +10,8 @@ case "$mode" in play|test) ;; *) echo "usage: $0 play|test" >&2; exit 2 ;; esac
 packages=(cmake ninja-build g++ pkg-config zlib1g-dev libgtest-dev libbenchmark-dev
           libyaml-cpp-dev libcli11-dev libsimpleini-dev nlohmann-json3-dev
           libsdl2-dev libepoxy-dev libgl1-mesa-dri libpng-dev
-          libopenal-dev libsndfile1-dev libjpeg62-turbo-dev)
+          libopenal-dev libsndfile1-dev libjpeg62-turbo-dev
+          libfreetype-dev libfontconfig-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,15 +1,22 @@
-// Text elements: a box of text from the Text property or the language table.
+// Text elements: a box of text from the Text property or the language table,
+// laid out once per change into a display string and drawn each frame with a
+// bitmap font of the font archive.
 #pragma once
+
+#include <cstdint>
+#include <string>
 
 #include "elements/colour.h"
 #include "model/element.h"
 
 namespace qs {
 
+class TGfxFont;
+
 class TQSText : public TQSElement {
  public:
   TQSText();
-  void SetSizeX(int v) override { SetIntOf(PropId::SizeX, v); }
+  void SetSizeX(int v) override;
   void SetSizeY(int v) override { SetIntOf(PropId::SizeY, v); }
   int GetSizeX() const override { return static_cast<int>(IntOf(PropId::SizeX)); }
   int GetSizeY() const override { return static_cast<int>(IntOf(PropId::SizeY)); }
@@ -35,8 +42,44 @@ class TQSText : public TQSElement {
   bool Emboss() const { return IntOf(PropId::Emboss) != 0; }
   bool Uni() const { return IntOf(PropId::Uni) != 0; }
 
+  // The laid-out text with its line-end and tab markers, and its lines.
+  const std::string& Display() const { return display_; }
+  int LineCount() const { return lines_; }
+  // Layouts run so far: only a change of a layout property (or of the
+  // fonts) makes one.
+  uint64_t LayoutRuns() const { return layoutRuns_; }
+  // Width of a string without markers at the element's scale; 0 without a
+  // font.
+  double MeasureText(std::string_view text);
+  // Looks the TextId up again (the language changed).
+  void ApplyLanguage();
+  // Whether this element has the keyboard focus.
+  bool Focused() const;
+
+  void Render(int layer, uint32_t colour, double offsetX, double offsetY) override;
+  TQSElement* HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) override;
+  // TEXTSZ and LINECOUNT after the names every element has.
+  bool GetAttr(std::string_view name, Variant& out) override;
+
  protected:
   void WriteProp(int index, const Variant& value) override;
+  void PropertyStored(int index) override;
+
+ private:
+  void Layout();
+  // Lays out again when the font list changed since the last layout.
+  void Refresh();
+  // The font named by Font, found again whenever the font list changed.
+  TGfxFont* ResolveFont();
+  bool UnicodeMode() const;
+  void DrawLines(TGfxFont& font, double boxX, double boxY);
+
+  std::string display_;
+  int lines_ = 1;
+  uint64_t layoutRuns_ = 0;
+  TGfxFont* font_ = nullptr;
+  uint64_t fontGeneration_ = ~0ull;  // of the font list font_ was found in
+  bool inLayout_ = false;
 };
 
 }  // namespace qs

@@ -2,10 +2,12 @@
 
 #include "game/element_natives.h"
 #include "game/file_natives.h"
+#include "game/filter_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
 #include "game/sprite_natives.h"
 #include "game/state_natives.h"
+#include "game/text_natives.h"
 #include "script/interpreter.h"
 #include "script/natives_support.h"
 
@@ -24,12 +26,15 @@ constexpr EngineNative kEngine[] = {
     {"Update", natives::Update},
     {"Process", natives::Process},
     {"Render", natives::Render},
+    {"AddFilter", natives::AddFilter},
     {"MsDown", natives::MsDown},
     {"MsUp", natives::MsUp},
     {"MsMove", natives::MsMove},
+    {"SetDXY", natives::SetDXY},
     {"Init", natives::Init},
     {"InitValues", natives::InitValues},
     {"Show", natives::Show},
+    {"SetFocus", natives::SetFocus},
     {"SetScreen", natives::SetScreen},
     {"FastSetScreen", natives::FastSetScreen},
     {"FastSetScreenNS", natives::FastSetScreenNS},
@@ -37,8 +42,10 @@ constexpr EngineNative kEngine[] = {
     {"GetAlpha", natives::GetAlpha},
     {"GetPixel", natives::GetPixel},
     {"MoveTo", natives::MoveTo},
+    {"GetText", natives::GetText},
     {"GoToURL", natives::GoToURL},
     {"LoadIm", natives::LoadIm},
+    {"Print", natives::Print},
     {"EndLoadIm", natives::EndLoadIm},
     {"SaveState", natives::SaveState},
     {"LoadState", natives::LoadState},

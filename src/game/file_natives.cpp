@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "game/native_args.h"
 #include "game/user_data.h"
@@ -79,22 +80,17 @@ std::string DecodeUnicodeSetting(std::string_view value) {
     utf8 += static_cast<char>(hi << 4 | lo);
   }
   std::string out;
+  std::vector<uint16_t> units;
   for (size_t pos = 0; pos < utf8.size();) {
-    char32_t c;
-    // A broken sequence is one U+FFFD per byte.
-    if (!NextUtf8(utf8, pos, c)) {
-      c = 0xFFFD;
-      ++pos;
-    }
+    char32_t c = 0xFFFD;
+    if (!NextUtf8(utf8, pos, c)) ++pos;  // a broken sequence is one U+FFFD per byte
     if (c < 0x80) {
       out += static_cast<char>(c);
-    } else if (c < 0x10000) {
-      AppendWideEscape(out, static_cast<char16_t>(c));
-    } else {
-      const char32_t v = c - 0x10000;
-      AppendWideEscape(out, static_cast<char16_t>(0xD800 + (v >> 10)));
-      AppendWideEscape(out, static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+      continue;
     }
+    units.clear();
+    AppendUtf16(units, c);
+    for (uint16_t u : units) AppendWideEscape(out, u);
   }
   return out;
 }

@@ -4,6 +4,7 @@
 
 #include "model/element_tree.h"
 #include "model/engine_state.h"
+#include "render/gfx_font.h"
 
 namespace qs {
 
@@ -30,15 +31,18 @@ TQSDB::TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder)
       userFolder_(gameFolder_),
       ownState_(std::make_unique<EngineState>()),
       language_(std::make_unique<LanguageTables>(gameFolder_)),
-      sprites_(std::make_unique<SpritePool>()) {
+      sprites_(std::make_unique<SpritePool>()),
+      fonts_(std::make_unique<TGfxFonts>()) {
   ownState_->script.baseFolder = gameFolder_;
   Tree()->engine = ownState_.get();
   Tree()->translate = [this](std::string_view name) { return Translate(name); };
+  Tree()->fonts = fonts_.get();
 }
 
 TQSDB::~TQSDB() {
   ElementTree* t = Tree();
   t->translate = nullptr;
+  t->fonts = nullptr;
   if (t->engine == ownState_.get()) t->engine = nullptr;
 }
 

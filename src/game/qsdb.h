@@ -18,11 +18,12 @@ namespace qs {
 
 class ClassRegistry;
 struct EngineState;
+class TGfxFonts;
 
 class TQSDB : public TQSElement {
  public:
-  // The game folder is where the game's own files are found (the current
-  // directory of the original player); the root starts with "." and its own
+  // The game folder is where the game's own files are found: every relative
+  // name the game uses starts there. The root starts with "." and its own
   // engine state until an engine attaches its shared one.
   explicit TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder = ".");
   ~TQSDB() override;
@@ -62,6 +63,8 @@ class TQSDB : public TQSElement {
   bool HasStateFile() const { return !stateFilePath_.empty(); }
   const std::filesystem::path& StateFilePath() const { return stateFilePath_; }
   SpritePool& Sprites() { return *sprites_; }
+  // The bitmap fonts of the archive FileFonts names.
+  TGfxFonts& Fonts() { return *fonts_; }
 
   // Hands MaxMem and AlwaysLoadIm to the engine's image cache; the setters
   // do so as well once there is one.
@@ -100,6 +103,10 @@ class TQSDB : public TQSElement {
   // exCheat with CHEAT holding it.
   void TypeCheatCharacter(char c);
   const std::string& RecognisedCheat() const { return cheat_; }
+  // A typed character (a code page byte, or a 16-bit code in unicode mode):
+  // it edits the text element with the keyboard focus, else it goes to the
+  // cheat detection.
+  void Character(int code);
 
   // Only the root's own exProcess: the tree below is processed through the
   // current screen.
@@ -125,6 +132,9 @@ class TQSDB : public TQSElement {
   void ResetFrameTimer();
   void OpenSettings(std::string_view name);
   void OpenSoundTable(std::string_view name);
+  void OpenFonts(std::string_view name);
+  // Texts taken from the language table look their key up again.
+  void ApplyLanguageToTexts();
   void UpdateErrorLog();
   // Runs a game event script of the root with SELF = the root.
   void RunGameEvent(PropId event, std::string_view procedure);
@@ -138,6 +148,7 @@ class TQSDB : public TQSElement {
   std::unique_ptr<IniFile> soundTable_;
   std::filesystem::path stateFilePath_;
   std::unique_ptr<SpritePool> sprites_;
+  std::unique_ptr<TGfxFonts> fonts_;
   CheatDetector typed_;
   std::string cheat_;
 };

@@ -64,8 +64,10 @@ void TQSDB::WriteProp(int index, const Variant& v) {
       // Lang then names the file in use (a fallback when it was missing).
       std::string used = language_->OpenLanguage(text);
       if (used != text) TQSElement::WriteProp(index, Variant::String(used));
+      ApplyLanguageToTexts();
       break;
     }
+    case PropId::FileFonts: OpenFonts(text); break;
     case PropId::IniFile: OpenSettings(text); break;
     case PropId::SoundFile: OpenSoundTable(text); break;
     case PropId::SaveErr: UpdateErrorLog(); break;

@@ -48,7 +48,7 @@ bool ScreenSwitcher::Marked(const TQSElement& e) const {
 bool ScreenSwitcher::BeginScreenSwitch(TQSElement* screen, std::span<TQSElement* const> further) {
   if (!IsScreen(screen)) return false;
   root_.Sprites().Clear();
-  Call(hooks_.clearTextFocus);
+  state_.textFocus = 0;  // no text keeps the keyboard focus
   state_.imagesToLoad = 0;
   state_.imagesLoaded = 0;
   cache_.ResetCounters();
@@ -133,7 +133,7 @@ bool ScreenSwitcher::FastSwitchScreen(TQSElement* screen, std::span<TQSElement* 
   screen->LoadImages();
   for (TQSElement* e : further)
     if (e) e->LoadImages();
-  Call(hooks_.clearTextFocus);
+  state_.textFocus = 0;  // no text keeps the keyboard focus
   root_.RunSetScreen();
   screen->Show();
   Call(hooks_.mouseIn);
@@ -149,7 +149,7 @@ bool ScreenSwitcher::QuietSwitchScreen(TQSElement* screen, std::span<TQSElement*
   screen->LoadImages();
   for (TQSElement* e : further)
     if (e) e->LoadImages();
-  Call(hooks_.clearTextFocus);
+  state_.textFocus = 0;  // no text keeps the keyboard focus
   Call(hooks_.resetFrameTimer);
   return true;
 }

@@ -24,7 +24,6 @@ class ScreenSwitcher final : public ScreenControl {
     std::function<void()> resetFrameTimer;
     std::function<void()> mouseOut;           // MouseOut of the element under the cursor, then cleared
     std::function<void()> mouseIn;            // hit test at the cursor and its MouseIn
-    std::function<void()> clearTextFocus;
     std::function<void()> stopMusic;          // every music fades out
     std::function<void()> registerKeptImages;  // particles, the unicode font
     std::function<void()> freeRenderTargets;

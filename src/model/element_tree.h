@@ -17,6 +17,7 @@ namespace qs {
 class ClassRegistry;
 class EventRunner;
 struct EngineState;
+class TGfxFonts;
 class TQSElement;
 
 class KeyTable {
@@ -49,6 +50,8 @@ struct ElementTree {
   EngineState* engine = nullptr;  // the process-wide values attributes read
   // The root's language lookup of "Section.Key" names; empty text without one.
   std::function<std::string(std::string_view)> translate;
+  // The bitmap fonts of the game's font archive; none without a root.
+  TGfxFonts* fonts = nullptr;
 };
 
 }  // namespace qs

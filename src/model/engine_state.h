@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -21,6 +22,7 @@ class TQSImageCache;
 class TQSElement;
 class TQSSound;
 class TQSStore;
+struct ShapeEffWork;
 
 // Switching the current screen, implemented by the game; the script natives
 // "SetScreen", "LoadIm", "EndLoadIm", "FastSetScreen" and "FastSetScreenNS"
@@ -61,6 +63,7 @@ struct EngineState {
   uint32_t currentScreen = 0;
   uint32_t cursorElement = 0;  // drawn in place of the mouse cursor
   uint32_t underCursor = 0;    // result of the last hit test
+  uint32_t textFocus = 0;      // the text element typed characters go to
 
   int32_t mouseX = 0, mouseY = 0;
   int32_t mouseDX = 0, mouseDY = 0;  // movement of the last mouse move
@@ -117,6 +120,8 @@ struct EngineState {
   // Forgets the time that passed, so that no burst of ticks follows a long
   // step (saving, loading, a script's "TimerReset").
   std::function<void()> resetFrameTimer;
+  // The pixel buffers every shape effect filters in, made by the first.
+  std::shared_ptr<ShapeEffWork> shapeEffWork;
 };
 
 }  // namespace qs

@@ -94,7 +94,7 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   StageHooks hooks;
   hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
   hooks.playSound = [this](const std::string& name) {
-    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100);
+    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100, false);
   };
   // Only the effects stop: music that the game start has begun plays on.
   hooks.endLogoSounds = [this] { sound_->StopEffects(); };
@@ -135,7 +135,7 @@ void GameSession::OpenSound() {
 }
 
 void GameSession::RegisterKeptImages() {
-  particles_ = cache_->LoadImage("particles.bmp", true);
+  particles_ = cache_->LoadImage("particles.bmp", true, true);
   // The glyph page of unicode mode, which unicode.fnt alone switches on.
   if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
     cache_->LoadImage("unicode\\unicode.png", true);
@@ -143,6 +143,11 @@ void GameSession::RegisterKeptImages() {
 
 bool GameSession::LoadStageImage(const std::string& name) {
   // Stage images go through the cache without being kept.
+  // Most games lack most stage images, which is no mistake worth a warning.
+  if (resources_->Locate(name) == TResourcePlace::None) {
+    stageImage_ = nullptr;
+    return false;
+  }
   stageImage_ = cache_->LoadImage(name, false);
   if (stageImage_->failed || !cache_->GetImage(stageImage_)) return false;
   // The ground around a centred image takes its top-left colour.
@@ -167,7 +172,6 @@ void GameSession::MakeScreenSwitcher() {
   hooks.freeRenderTargets = [this] {
     for (int i = textures_->Count() - 1; i >= 0; --i) textures_->Remove(i);
   };
-  // clearTextFocus stays empty: no element kind takes the keyboard focus yet.
   switcher_ = std::make_unique<ScreenSwitcher>(*game_.root, state_, *cache_, std::move(hooks));
 }
 

@@ -107,10 +107,6 @@ void InputDispatch::Character(uint16_t code) {
   if (byte >= 0) RootCharacter(byte);
 }
 
-void InputDispatch::RootCharacter(int code) {
-  // No text element takes the focus yet: typed characters feed the cheat
-  // detector.
-  if (code >= 0 && code <= 255) root_.TypeCheatCharacter(static_cast<char>(code));
-}
+void InputDispatch::RootCharacter(int code) { root_.Character(code); }
 
 }  // namespace qs::shell

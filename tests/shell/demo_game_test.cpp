@@ -89,11 +89,13 @@ constexpr int kRoot = 1;
 constexpr int kCoin = 21;
 
 TEST_F(DemoGame, PicturesComeFromTheStoreAlone) {
-  // Nothing but the description, the store and the sound table lies beside
-  // the game, so every picture on screen was read from the store.
+  // Nothing but the description, the store, the sound table, the language
+  // tables and the font archive lies beside the game, so every picture on
+  // screen was read from the store.
   std::set<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(demo_)) files.insert(e.path().filename().string());
-  EXPECT_EQ(files, (std::set<std::string>{"demo.qsf", "demo.qst", "sounds.ini"}));
+  EXPECT_EQ(files,
+            (std::set<std::string>{"demo.qsf", "demo.qst", "sounds.ini", "eng.lng", "rus.lng", "demo.fnt"}));
 }
 
 TEST_F(DemoGame, TheMenuShowsItsPictures) {
@@ -241,6 +243,44 @@ TEST(DemoSound, MusicPlaysOnBothScreensAndClicksSound) {
   EXPECT_TRUE(musicPlaying()) << "play screen";
   click(512, 420);  // the coin
   EXPECT_EQ(sound->ActiveVoices("coin.wav"), 1);
+}
+
+}  // namespace
+}  // namespace qs::shell
+
+namespace qs::shell {
+namespace {
+
+// The text of the element with that key in a live dump; empty when absent.
+std::string TextOfKey(const nlohmann::json& e, int key) {
+  if (e["properties"]["Key"] == key) return e["properties"]["Text"].get<std::string>();
+  for (const auto& c : e["children"])
+    if (std::string t = TextOfKey(c, key); !t.empty()) return t;
+  return {};
+}
+
+TEST_F(DemoGame, TheMenuTakesANameAndSpeaksTwoLanguages) {
+  constexpr int kName = 63, kLanguage = 65, kCaption = 61;
+  ASSERT_EQ(PlayDemo("2 text Ann\n3 key 8\n4 text a \xD0\x9B\n6 click 900 725\n",
+                     "--skip-intro --ticks 10 --dump 1:before.json --dump 9:after.json --screenshot 9:menu.png"),
+            0);
+  EXPECT_EQ(TextOfKey(Dump("before.json"), kCaption), "Play");
+  const auto after = Dump("after.json");
+  EXPECT_EQ(TextOfKey(after, kName), "Ana \xD0\x9B");
+  EXPECT_EQ(TextOfKey(after, kLanguage), "English");
+  EXPECT_EQ(TextOfKey(after, kCaption), "\xD0\x98\xD0\xB3\xD1\x80\xD0\xB0\xD1\x82\xD1\x8C");  // "Играть"
+  // The typed name is drawn in the field.
+  const TBitmap shot = Screenshot("menu.png");
+  int bright = 0;
+  for (int y = 560; y < 600; ++y)
+    for (int x = 508; x < 700; ++x) bright += At(shot, x, y).r > 0xC0 && At(shot, x, y).g > 0xC0;
+  EXPECT_GT(bright, 100);
+
+  // The next start remembers both.
+  ASSERT_EQ(PlayDemo("", "--skip-intro --ticks 3 --dump 2:again.json"), 0);
+  const auto again = Dump("again.json");
+  EXPECT_EQ(TextOfKey(again, kName), "Ana \xD0\x9B");
+  EXPECT_EQ(TextOfKey(again, kLanguage), "English");
 }
 
 }  // namespace

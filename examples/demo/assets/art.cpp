@@ -157,34 +157,14 @@ Canvas EngineLogo() {
   return c;
 }
 
-Canvas Title() {
-  const float dot = 12;
-  Canvas c(static_cast<int>(Canvas::TextWidth("LARKSPIRE", dot)) + 48, 7 * static_cast<int>(dot) + 48);
-  // Soft shadow and glow first, then the letters with a warm top-down shade.
-  for (int i = 3; i >= 1; --i) c.Text("LARKSPIRE", 24 + i * 1.5f, 24 + i * 2.0f, dot, Hex(0x1A0A30, 0.35f));
-  Canvas letters(c.width(), c.height());
-  letters.Text("LARKSPIRE", 24, 24, dot, Hex(0xFFFFFF));
-  for (int y = 0; y < c.height(); ++y)
-    for (int x = 0; x < c.width(); ++x) {
-      const Rgba& l = letters.at(x, y);
-      if (l.a <= 0) continue;
-      Rgba shade = VerticalGradient(static_cast<float>(y), {{24, 0xFFF3B0}, {70, 0xFFB347}, {108, 0xE0663A}});
-      c.Blend(x, y, shade, l.a);
-    }
-  return c;
-}
-
 Canvas PlayButton() {
   Canvas c(280, 100);
   c.RoundBox(14, 18, 268, 96, 38, [](float, float) { return Hex(0x000000, 0.35f); });
   c.RoundBox(10, 8, 266, 88, 40, [](float, float y) { return Mix(Hex(0x9CF5A8), Hex(0x1E8A46), y / 80); });
   c.RoundBox(22, 14, 254, 44, 16, [](float, float y) { return Hex(0xFFFFFF, 0.28f * (1 - y / 30)); });
-  const float dot = 7;
-  const float w = Canvas::TextWidth("PLAY", dot) + 34;
-  const float x = (276 - w) / 2, y = 48 - 3.5f * dot;
-  c.Polygon({{x, y + 2}, {x + 22, y + 3.5f * dot}, {x, y + 7 * dot - 2}}, Hex(0xFFFFFF));
-  c.Text("PLAY", x + 34 + 1, y + 2, dot, Hex(0x0B4A22, 0.5f));
-  c.Text("PLAY", x + 34, y, dot, Hex(0xFFFFFF));
+  // The caption is a text of the game, in the player's language.
+  const float x = 44, y = 48 - 24.5f;
+  c.Polygon({{x, y + 2}, {x + 22, y + 24.5f}, {x, y + 47}}, Hex(0xFFFFFF));
   return c;
 }
 
@@ -287,6 +267,29 @@ Canvas CoinSheet() {
     c.Polygon(star, Hex(0xFFF3C0));
     c.Polygon(Ellipse(cx - rx * 0.35f, cy - ry * 0.45f, rx * 0.28f, ry * 0.16f), Hex(0xFFFFFF, 0.55f));
   }
+  return c;
+}
+
+Canvas Pointer() {
+  Canvas c(32, 32);
+  // A dark rim drawn larger under the light arrow keeps it visible on every
+  // background; the tip is the element's position.
+  const std::vector<std::pair<float, float>> arrow = {{1, 1}, {1, 24}, {7, 18}, {12, 28}, {16, 26}, {11, 17}, {19, 17}};
+  std::vector<std::pair<float, float>> rim;
+  for (const auto& [x, y] : arrow) rim.push_back({x + (x > 6 ? 1.5f : -0.5f), y + (y > 6 ? 1.5f : -0.5f)});
+  c.Polygon(rim, Hex(0x1A1030));
+  c.Polygon(arrow, Hex(0xFFE27A));
+  return c;
+}
+
+Canvas AppIcon() {
+  Canvas c(256, 256);
+  c.RoundBox(8, 8, 248, 248, 48, [](float, float y) { return Mix(Hex(0x231A48), Hex(0x05040F), y / 240); });
+  c.Disc(128, 132, 80, Hex(0xFFC860, 0.3f), 14);
+  c.Disc(128, 128, 70, Hex(0xB8791A));
+  c.Disc(128, 124, 62, Hex(0xFFD36A));
+  c.Polygon({{128, 74}, {142, 112}, {182, 112}, {150, 136}, {162, 176}, {128, 152}, {94, 176}, {106, 136}, {74, 112}, {114, 112}},
+            Hex(0xFFF4C8));
   return c;
 }
 

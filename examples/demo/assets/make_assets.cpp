@@ -1,6 +1,7 @@
 // Draws and synthesises the example game's media into a folder, laid out
 // as the resource store holds it: `qstool store pack` turns the folder into
-// the game's store. Usage: make_assets OUTPUT-FOLDER
+// the game's store. Usage: make_assets OUTPUT-FOLDER [ICON.png]; the icon is
+// the installed example's desktop icon, kept out of the store.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,8 +25,8 @@ bool WriteText(const stdfs::path& file, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_assets OUTPUT-FOLDER\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make_assets OUTPUT-FOLDER [ICON.png]\n";
     return 2;
   }
   const stdfs::path out = argv[1];
@@ -44,17 +45,18 @@ int main(int argc, char** argv) {
             WriteJpeg(out / "fsdata" / "splash0.jpg", Splash(), 90) &&
             // The last logo the intro tries: it fills the pause between the
             // splash and the menu without making the intro longer.
-            WriteJpeg(out / "logos" / "logo10.jpg", EngineLogo(), 90) && WritePng(out / "title.png", Title()) &&
+            WriteJpeg(out / "logos" / "logo10.jpg", EngineLogo(), 90) &&
             WritePng(out / "play.png", PlayButton()) && WritePng(out / "back.png", BackButton()) &&
             WritePng(out / "hud.png", HudStrip()) && WritePng(out / "sparkle.png", Sparkle()) &&
             WritePng(out / "bar_frame.png", BarFrame()) && WritePng(out / "bar_fill.png", BarFill()) &&
             // The colour image "moon_c.jpg" takes its alpha from "moon.bmp",
             // the mask named by the part of its name before the "_".
             WriteJpeg(out / "moon_c.jpg", moon, 92) && WriteMaskBmp(out / "moon.bmp", moon) &&
-            WritePng(out / "coin.png", CoinSheet()) &&
+            WritePng(out / "coin.png", CoinSheet()) && WritePng(out / "pointer.png", Pointer()) &&
             WriteText(out / "coin.an", std::to_string(kCoinColumns) + "\n" + std::to_string(kCoinRows) + "\n") &&
             WriteWav(out / "sounds" / "click.wav", ClickChime(), 1, kRate) &&
             WriteWav(out / "sounds" / "coin.wav", CoinDing(), 1, kRate) &&
             WriteOgg(out / "sounds" / "music.ogg", Tune(), 2, kRate);
+  if (ok && argc == 3) ok = WritePng(argv[2], AppIcon());
   return ok ? 0 : 1;
 }
