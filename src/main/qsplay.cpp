@@ -2,10 +2,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory.h"
 #include "shell/command_line.h"
 #include "shell/player.h"
 
 int main(int argc, char** argv) {
+  qs::platform::ReturnLargeBlocksToTheSystem();
   std::vector<std::string> args(argv + 1, argv + argc);
   qs::shell::PlayerOptions options;
   switch (qs::shell::ParsePlayerCommandLine(args, options, std::cout, std::cerr)) {

@@ -61,6 +61,8 @@ class TQSImageCache {
   // Settings of the game root.
   void SetMaxMem(int64_t bytes) { maxMem_ = bytes; }
   void SetAlwaysLoad(bool on) { alwaysLoad_ = on; }
+  int64_t MaxMem() const { return maxMem_; }
+  bool AlwaysLoad() const { return alwaysLoad_; }
   // Off while a description or saved state is read or a screen is prepared.
   void SetImmediateLoad(bool on) { immediateLoad_ = on; }
   bool ImmediateLoad() const { return immediateLoad_; }
