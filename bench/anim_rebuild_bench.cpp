@@ -24,7 +24,7 @@
 #include "platform/window.h"
 #include "render/canvas.h"
 #include "render/device.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 #include "render/png_writer.h"
 
 namespace {

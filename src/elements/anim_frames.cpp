@@ -14,7 +14,7 @@
 #include "model/engine_state.h"
 #include "platform/log.h"
 #include "platform/text.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 #include "script/variant.h"
 
 namespace qs {

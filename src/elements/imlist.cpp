@@ -11,7 +11,7 @@
 #include "model/engine_state.h"
 #include "platform/text.h"
 #include "render/canvas.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 

@@ -6,7 +6,7 @@
 
 #include "render/canvas.h"
 #include "render/device.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 #include "script/random.h"
 
 namespace qs {
