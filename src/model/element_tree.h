@@ -18,6 +18,7 @@ class ClassRegistry;
 class EventRunner;
 struct EngineState;
 class TGfxFonts;
+class SystemText;
 class TQSElement;
 
 class KeyTable {
@@ -52,6 +53,8 @@ struct ElementTree {
   std::function<std::string(std::string_view)> translate;
   // The bitmap fonts of the game's font archive; none without a root.
   TGfxFonts* fonts = nullptr;
+  // Texts drawn with the system face in unicode mode.
+  SystemText* systemText = nullptr;
 };
 
 }  // namespace qs
