@@ -31,7 +31,7 @@
 #include "render/canvas.h"
 #include "render/device.h"
 #include "render/draw_effect.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 extern char** environ;
 

@@ -27,7 +27,7 @@
 #include "platform/sdl_video.h"
 #include "platform/window.h"
 #include "render/device.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace {
 

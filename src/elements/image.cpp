@@ -8,13 +8,12 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "render/images.h"
+#include "render/draw_effect.h"
+#include "render/image_textures.h"
 
 namespace qs {
 
 namespace {
-
-constexpr uint32_t kBoxEffect = 1284;  // the default blend: eligible for the opaque box
 
 // round(v × 1000) as a 32-bit signed number, read back ÷ 1000.
 double Thousandths(double v) {
@@ -183,7 +182,7 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
 
   const bool unscaled = Milli(Scale()) == 1000 && Milli(ScaleX()) == 1000 &&
                         Milli(ScaleY()) == 1000;
-  if (DrawFx() == kBoxEffect && unscaled && Milli(Angle()) == 0 && img.PatternCount() == 1) {
+  if (DrawFx() == kDrawFxAlpha && unscaled && Milli(Angle()) == 0 && img.PatternCount() == 1) {
     // Only the part with alpha is sent: large transparent overlays cost
     // no fill rate.
     const TOpaqueBox& box = im_->opaqueBox;
@@ -195,7 +194,7 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
     src.top = std::min(src.top + box.top, fh);
     src.right = std::min(src.left + static_cast<int>(sw), fw);
     src.bottom = std::min(src.top + static_cast<int>(sh), fh);
-    canvas.TexMap(&img, rect(px - mx, py - my, sw, sh), colours, frame, src, kBoxEffect);
+    canvas.TexMap(&img, rect(px - mx, py - my, sw, sh), colours, frame, src, kDrawFxAlpha);
     return;
   }
   if (Milli(Angle()) == 0) {

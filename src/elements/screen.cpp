@@ -4,7 +4,7 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 

@@ -7,13 +7,13 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "render/images.h"
-#include "render/textures.h"
+#include "render/draw_effect.h"
+#include "render/image_textures.h"
+#include "render/render_targets.h"
 
 namespace qs {
 namespace {
 
-constexpr uint32_t kBlendCode = 1284;
 constexpr int kStBox = 0;
 constexpr int kStCircle = 1;
 
@@ -115,7 +115,7 @@ void TQSShape::RenderPie(double boxX, double boxY) {
   if (!pie_) pie_ = std::make_unique<TGfxImage>(*st->device, "shape pie");
   if (!pie_->LoadFromBitmap(pixels.data(), w, h, w, h, 1)) return;
   st->canvas->DrawScaled(pie_.get(), static_cast<float>(RoundPx(boxX)), static_cast<float>(RoundPx(boxY)),
-                         static_cast<float>(Par3()), 0, Colour(), kBlendCode);
+                         static_cast<float>(Par3()), 0, Colour(), kDrawFxAlpha);
 }
 
 TQSElement* TQSShape::HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) {
@@ -126,36 +126,67 @@ TQSElement* TQSShape::HitTest(int layer, int x, int y, int margin, uint8_t alpha
   return layer == Order() && inside ? this : nullptr;
 }
 
-void TQSShape::RenderTarget() {
+TGfxCanvas* TQSShape::Canvas() const {
+  EngineState* st = EngineOf(*this);
+  return st ? st->canvas : nullptr;
+}
+
+TGfxDevice* TQSShape::Device() const {
+  EngineState* st = EngineOf(*this);
+  return st ? st->device : nullptr;
+}
+
+TRenderTarget* TQSShape::PrepareTarget() {
   TGfxTextures* list = Textures();
-  if (!list) return;
+  TGfxDevice* device = Device();
+  if (!list || !device) return nullptr;
   const int w = GetSizeX(), h = GetSizeY();
+  // A size no target can have leaves the shape invisible, without a word.
+  if (w <= 0 || h <= 0 || w > device->MaxTextureSize() || h > device->MaxTextureSize()) return nullptr;
   TRenderTarget* target = Target();
   if (!target) {
     target = list->AddRenderTarget(w, h);
-    if (!target) return;
+    if (!target) return nullptr;
     targetSerial_ = target->Serial();
   }
-  if (target->Width() != w || target->Height() != h) {
-    if (!target->Resize(w, h)) return;
-  }
-  const double ox = -BoxX() - PosX(), oy = -BoxY() - PosY();
-  list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [&] {
-    // Only the children, each at its offset from the box's corner; the
-    // ground is the shape's colour, transparent.
-    for (int layer = LayerLow(); layer <= LayerHigh(); ++layer) RenderChildren(layer, 0xFFFFFFFFu, ox, oy);
+  if ((target->Width() != w || target->Height() != h) && !target->Resize(w, h)) return nullptr;
+  return target;
+}
+
+void TQSShape::RenderChildrenOn(TRenderTarget* target, const std::function<void()>& first) {
+  TGfxTextures* list = Textures();
+  struct Pass {
+    TQSShape* shape;
+    const std::function<void()>* first;
+    double ox, oy;
+  } pass{this, &first, -BoxX() - PosX(), -BoxY() - PosY()};
+  // One pointer fits the function's own storage: no allocation per frame.
+  list->RenderOn(list->IndexOf(target), Colour() & 0x00FFFFFFu, true, [p = &pass] {
+    if (*p->first) (*p->first)();
+    for (int layer = p->shape->LayerLow(); layer <= p->shape->LayerHigh(); ++layer)
+      p->shape->RenderChildren(layer, 0xFFFFFFFFu, p->ox, p->oy);
   });
-  TQSElement* found = ObMask() ? FindByKey(ObMask()) : nullptr;
-  auto* mask = dynamic_cast<TQSShape*>(found);
-  TRenderTarget* maskTarget = mask && mask->Masked() ? mask->Target() : nullptr;
+}
+
+TRenderTarget* TQSShape::MaskedTargetOf(int32_t key) const {
+  auto* shape = dynamic_cast<TQSShape*>(key ? FindByKey(key) : nullptr);
+  return shape && shape->Masked() ? shape->Target() : nullptr;
+}
+
+TRenderTarget* TQSShape::MaskTarget() const { return MaskedTargetOf(ObMask()); }
+
+void TQSShape::RenderTarget() {
+  TRenderTarget* target = PrepareTarget();
+  if (!target) return;
+  // Only the children; the ground is the shape's colour, transparent.
+  RenderChildrenOn(target);
+  TRenderTarget* maskTarget = MaskTarget();
   if (!maskTarget) return;
   std::vector<uint32_t> alpha, own;
   if (!maskTarget->ReadPixels(alpha) || !target->ReadPixels(own)) return;
   const size_t n = std::min(alpha.size(), own.size());
   for (size_t i = 0; i < n; ++i) own[i] = (own[i] & 0x00FFFFFFu) | (alpha[i] & 0xFF000000u);
-  target->WritePixels(own);
+  target->WritePixels(std::span<const uint32_t>(own.data(), n));
 }
-
-TQSShapeEff::TQSShapeEff() : TQSShape(*FindClassSchema("TQSShapeEff")) {}
 
 }  // namespace qs

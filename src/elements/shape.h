@@ -1,7 +1,8 @@
 // Shapes: filled boxes and pie segments, optionally composed off-screen
-// (masked); shape effects add image filters to the masked form.
+// (masked).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "elements/colour.h"
@@ -9,6 +10,8 @@
 
 namespace qs {
 
+class TGfxCanvas;
+class TGfxDevice;
 class TGfxImage;
 class TGfxTextures;
 class TRenderTarget;
@@ -40,7 +43,7 @@ class TQSShape : public TQSElement {
   TQSElement* HitTest(int layer, int x, int y, int margin, uint8_t alphaThreshold) override;
   // Masked form: draws the children into the shape's own target (made on
   // first use), then takes the alpha of the obMask shape's target.
-  void RenderTarget();
+  virtual void RenderTarget();
   // A masked shape composes its target before the frame.
   void RenderBeforeFrame() override {
     if (Masked()) RenderTarget();
@@ -52,30 +55,27 @@ class TQSShape : public TQSElement {
   explicit TQSShape(const ClassDef& cls);
   void WriteProp(int index, const Variant& value) override;
 
+  // The target, made or resized to SizeX x SizeY; null (silently) when it
+  // cannot be.
+  TRenderTarget* PrepareTarget();
+  // Clears the target to the shape's colour with alpha 0, runs `first`,
+  // then draws the children, each at its offset from the box's corner.
+  void RenderChildrenOn(TRenderTarget* target, const std::function<void()>& first = {});
+  // obMask's shape when it is a masked shape with a target.
+  TRenderTarget* MaskTarget() const;
+  // Another masked shape's target by key; null for 0, a key naming
+  // nothing, an element that is no masked shape, or one without target.
+  TRenderTarget* MaskedTargetOf(int32_t key) const;
+  TGfxTextures* Textures() const;
+  TGfxCanvas* Canvas() const;
+  TGfxDevice* Device() const;
+
  private:
   void RenderPlain(int layer, double x0, double y0);
   void RenderPie(double boxX, double boxY);
-  TGfxTextures* Textures() const;
 
   uint64_t targetSerial_ = 0;  // the target in the texture list; 0: none
   std::unique_ptr<TGfxImage> pie_;       // redrawn on every draw
-};
-
-class TQSShapeEff : public TQSShape {
- public:
-  TQSShapeEff();
-
-  int Filter() const { return static_cast<int>(IntOf(PropId::Filter)); }
-  double Angle() const { return RealOf(PropId::Angle); }
-  double Scale() const { return RealOf(PropId::Scale); }
-  int32_t ObPicture() const { return static_cast<int32_t>(IntOf(PropId::obPicture)); }
-  int PictX() const { return static_cast<int>(IntOf(PropId::PictX)); }
-  int PictY() const { return static_cast<int>(IntOf(PropId::PictY)); }
-  bool AutoRender() const { return IntOf(PropId::AutoRender) != 0; }
-  // Without AutoRender the game composes the target itself, by script.
-  void RenderBeforeFrame() override {
-    if (AutoRender()) TQSShape::RenderBeforeFrame();
-  }
 };
 
 }  // namespace qs

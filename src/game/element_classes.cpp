@@ -6,6 +6,7 @@
 #include "elements/imlist.h"
 #include "elements/screen.h"
 #include "elements/shape.h"
+#include "elements/shape_eff.h"
 #include "elements/text.h"
 #include "model/class_registry.h"
 

@@ -5,7 +5,7 @@
 #include "elements/image.h"
 #include "elements/shape.h"
 #include "game/native_args.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs::natives {
 namespace {

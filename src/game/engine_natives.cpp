@@ -2,6 +2,7 @@
 
 #include "game/element_natives.h"
 #include "game/file_natives.h"
+#include "game/filter_natives.h"
 #include "game/screen_natives.h"
 #include "game/sound_natives.h"
 #include "game/sprite_natives.h"
@@ -25,9 +26,11 @@ constexpr EngineNative kEngine[] = {
     {"Update", natives::Update},
     {"Process", natives::Process},
     {"Render", natives::Render},
+    {"AddFilter", natives::AddFilter},
     {"MsDown", natives::MsDown},
     {"MsUp", natives::MsUp},
     {"MsMove", natives::MsMove},
+    {"SetDXY", natives::SetDXY},
     {"Init", natives::Init},
     {"InitValues", natives::InitValues},
     {"Show", natives::Show},

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "game/native_args.h"
 #include "game/user_data.h"
@@ -20,42 +21,6 @@ namespace stdfs = std::filesystem;
 namespace {
 
 constexpr std::string_view kUnicodeMark = "#$#$";
-
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// One character of UTF-8 at pos (advanced past it); a broken sequence is
-// one U+FFFD per byte.
-char32_t NextUtf8(std::string_view s, size_t& pos) {
-  const auto b = static_cast<unsigned char>(s[pos++]);
-  if (b < 0x80) return b;
-  int more = b >= 0xF0 && b < 0xF5 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-  if (more < 0 || pos + static_cast<size_t>(more) > s.size()) return 0xFFFD;
-  char32_t c = b & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    const auto n = static_cast<unsigned char>(s[pos + static_cast<size_t>(i)]);
-    if ((n & 0xC0) != 0x80) return 0xFFFD;
-    c = c << 6 | (n & 0x3F);
-  }
-  pos += static_cast<size_t>(more);
-  const bool overlong = (more == 2 && c < 0x800) || (more == 3 && c < 0x10000);
-  return overlong || c > 0x10FFFF || (c >= 0xD800 && c < 0xE000) ? 0xFFFD : c;
-}
 
 void AppendWideEscape(std::string& out, char16_t u) {
   out += '\x01';
@@ -115,17 +80,17 @@ std::string DecodeUnicodeSetting(std::string_view value) {
     utf8 += static_cast<char>(hi << 4 | lo);
   }
   std::string out;
+  std::vector<uint16_t> units;
   for (size_t pos = 0; pos < utf8.size();) {
-    const char32_t c = NextUtf8(utf8, pos);
+    char32_t c = 0xFFFD;
+    if (!NextUtf8(utf8, pos, c)) ++pos;  // a broken sequence is one U+FFFD per byte
     if (c < 0x80) {
       out += static_cast<char>(c);
-    } else if (c < 0x10000) {
-      AppendWideEscape(out, static_cast<char16_t>(c));
-    } else {
-      const char32_t v = c - 0x10000;
-      AppendWideEscape(out, static_cast<char16_t>(0xD800 + (v >> 10)));
-      AppendWideEscape(out, static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
+      continue;
     }
+    units.clear();
+    AppendUtf16(units, c);
+    for (uint16_t u : units) AppendWideEscape(out, u);
   }
   return out;
 }

@@ -60,6 +60,9 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     // characters replaced.
     const std::string& d = location.description;
     g.store_name = (d.size() >= 4 ? d.substr(0, d.size() - 4) : std::string()) + ".qst";
+    if (!fs::GameFileExists(folder, g.store_name))
+      log::Warn("no resource store ", g.store_name, " in ", folder.string(),
+                "; images and sounds come from loose files only");
     // The root's setters open the game's side files while it loads, so it
     // knows its folder first.
     g.root = std::make_unique<TQSDB>(StandardClasses(), folder);

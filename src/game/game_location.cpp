@@ -1,6 +1,8 @@
 #include "game/game_location.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "platform/text.h"
@@ -26,6 +28,22 @@ std::string FirstQsf(const stdfs::path& folder) {
   }
   if (names.empty()) return {};
   return *std::min_element(names.begin(), names.end());
+}
+
+// A description is the root's record: the class name "TQSDB" as a
+// length-prefixed text, after a 0 byte when the record carries variables.
+bool StartsWithRootRecord(const stdfs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[11] = {};
+  in.read(head, sizeof head);
+  const auto got = static_cast<size_t>(in.gcount());
+  auto is = [&](std::string_view name) {
+    if (got < 4 + name.size()) return false;
+    uint32_t n = static_cast<uint8_t>(head[0]) | static_cast<uint8_t>(head[1]) << 8 |
+                 static_cast<uint8_t>(head[2]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(head[3])) << 24;
+    return n == name.size() && std::memcmp(head + 4, name.data(), name.size()) == 0;
+  };
+  return is("TQSDB") || is(std::string_view("\0TQSDB", 6));
 }
 
 }  // namespace
@@ -72,6 +90,24 @@ bool LocateGame(std::string_view argument, std::string_view programName, GameLoc
   }
   error = "no game folder or description at " + std::string(argument);
   return false;
+}
+
+bool CheckIsGame(const GameLocation& location, std::string_view programName, std::string& error) {
+  std::optional<stdfs::path> file;
+  if (!location.description.empty()) file = fs::ResolveGamePath(location.folder, location.description);
+  std::error_code ec;
+  if (!file || !stdfs::is_regular_file(*file, ec)) {
+    std::string own = stdfs::path(programName).filename().replace_extension(".qsf").string();
+    error = "no game in " + location.folder.string() + ": looked for " + own +
+            ", any *.qsf and the Path of [Main] in QSMaker.ini" +
+            (location.description.empty() || location.description == own ? "" : " (which names " + location.description + ")");
+    return false;
+  }
+  if (!StartsWithRootRecord(*file)) {
+    error = file->string() + " is not a game description (a .qsf file starting with the TQSDB record)";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace qs

@@ -32,4 +32,9 @@ GameLocation LocateInFolder(const std::filesystem::path& folder, std::string_vie
 // nothing usable.
 bool LocateGame(std::string_view argument, std::string_view programName, GameLocation& out, std::string& error);
 
+// Whether a located game can be played: its description exists and starts
+// with the root's record. Otherwise error says, in one line, what was looked
+// for, so a player never opens a window onto nothing.
+bool CheckIsGame(const GameLocation& location, std::string_view programName, std::string& error);
+
 }  // namespace qs

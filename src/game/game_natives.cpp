@@ -2,7 +2,7 @@
 
 #include "elements/image.h"
 #include "game/game_native_support.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 #include "script/random.h"
 
 namespace qs {

@@ -8,7 +8,6 @@
 #include "game/game_native_support.h"
 #include "game/game_natives.h"
 #include "game/qsdb.h"
-#include "platform/cp1251.h"
 #include "platform/text.h"
 
 namespace qs::natives {

@@ -23,8 +23,8 @@ class SystemText;
 
 class TQSDB : public TQSElement {
  public:
-  // The game folder is where the game's own files are found (the current
-  // directory of the original player); the root starts with "." and its own
+  // The game folder is where the game's own files are found: every relative
+  // name the game uses starts there. The root starts with "." and its own
   // engine state until an engine attaches its shared one.
   explicit TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder = ".");
   ~TQSDB() override;

@@ -6,6 +6,8 @@
 #include "model/engine_state.h"
 #include "model/interpreter_pool.h"
 #include "script/interpreter.h"
+#include "platform/cp1251.h"
+#include "platform/log.h"
 #include "script/native.h"
 
 namespace qs {
@@ -17,10 +19,25 @@ TQSSound* EngineSound(EngineState& state) {
   return state.sound;
 }
 
+namespace {
+
+// Scripts name sounds through the game's sound table; a name it lacks plays
+// nothing, which an author wants to hear about (once).
+void WarnUnmapped(TQSSound& sound, const TQSDB* root, std::string_view name, const TSoundRef& ref) {
+  if (!ref.file.empty() || !sound.FirstReport("table:" + std::string(name))) return;
+  if (!root || !root->SoundTable())
+    log::Warn("Sound \"", Cp1251ToUtf8(name), "\" cannot be played: the game has no sound table (SoundFile)");
+  else
+    log::Warn("Sound \"", Cp1251ToUtf8(name), "\" is not in the game's sound table");
+}
+
+}  // namespace
+
 void PlayTableSound(EngineState& state, const TQSDB* root, std::string_view name) {
   TQSSound* sound = EngineSound(state);
   if (!sound) return;
   TSoundRef ref = MapSoundName(root ? root->SoundTable() : nullptr, name);
+  WarnUnmapped(*sound, root, name, ref);
   sound->PlaySound(ref.file, ref.percent);
 }
 
@@ -49,6 +66,7 @@ bool PlayMuz(TQSInterpreter& in, TVarList& args, TVarItem&) {
   if (!sound) return true;
   const TQSDB* root = RootOf(*pool);
   TSoundRef ref = MapSoundName(root ? root->SoundTable() : nullptr, name);
+  WarnUnmapped(*sound, root, name, ref);
   sound->PlayMusic(ref.file, ref.percent, position);
   return true;
 }

@@ -1,5 +1,5 @@
 #include "media/decoders.h"
-#include "media/names.h"
+#include "media/resource_names.h"
 
 namespace qs {
 

@@ -19,7 +19,7 @@ TQSIm* TQSImageCache::Find(std::string_view key) const {
   return it == byKey_.end() ? nullptr : it->second;
 }
 
-TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep) {
+TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep, bool optional) {
   std::string key = Cp1251UpperText(name);
   TQSIm* entry = Find(key);
   if (!entry) {
@@ -27,6 +27,7 @@ TQSIm* TQSImageCache::LoadImage(std::string_view name, bool keep) {
     entry = entries_.back().get();
     entry->key = key;
     entry->keep = keep;
+    entry->optional = optional;
     byKey_.emplace(key, entry);
   }
   // Markers: "*" silhouette, then "#" grey; only that order gives both.
@@ -65,7 +66,9 @@ void TQSImageCache::LoadNow(TQSIm& entry, std::string_view name, std::string_vie
     found = resources_.Fetch(source, place, bytes);
   }
   if (found == TReadResult::Missing) {
-    log::Debug("Image \"", name, "\" not found");
+    // Once per name: the entry stays failed, so it is not looked up again.
+    if (!entry.optional)
+      log::Warn("Image \"", name, "\" is neither a file in the game folder nor an entry of its store");
     entry.failed = true;
     return;
   }

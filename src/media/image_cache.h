@@ -14,7 +14,7 @@
 
 #include "media/image_source.h"
 #include "media/resources.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 
@@ -26,6 +26,7 @@ struct TQSIm {
   int32_t useCount = 0;         // loads asked for since ResetImageUse
   bool failed = false;          // source missing or upload failed; never retried
   bool keep = false;            // loads at once, never released or evicted
+  bool optional = false;        // a side file many games lack: no warning when missing
   TOpaqueBox opaqueBox;
 };
 
@@ -42,8 +43,9 @@ class TQSImageCache {
   TQSImageCache& operator=(const TQSImageCache&) = delete;
 
   // Finds or creates the entry and loads it now, or defers it while
-  // immediate loading is off (unless kept). Never null.
-  TQSIm* LoadImage(std::string_view name, bool keep);
+  // immediate loading is off (unless kept). Never null. A name found
+  // nowhere is warned about once, unless the entry is optional.
+  TQSIm* LoadImage(std::string_view name, bool keep, bool optional = false);
   // The texture to draw, loading a deferred entry first when AlwaysLoadIm
   // is on; stamps the entry with the use clock.
   TGfxImage* GetImage(TQSIm* entry);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "media/decoders.h"
-#include "media/names.h"
+#include "media/resource_names.h"
 #include "platform/log.h"
 #include "platform/text.h"
 

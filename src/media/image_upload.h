@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "media/image_source.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 

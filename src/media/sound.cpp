@@ -67,7 +67,7 @@ TSample* TQSSound::LoadSample(const std::string& name) {
   return entry->sample.get();
 }
 
-void TQSSound::PlaySound(std::string_view name, int percent) {
+void TQSSound::PlaySound(std::string_view name, int percent, bool reportMissing) {
   if (!device_.MakeCurrent()) return;
   const std::string n = Cp1251UpperText(name);
   const std::string a = OggFallbackName(n);
@@ -81,6 +81,13 @@ void TQSSound::PlaySound(std::string_view name, int percent) {
   if (!sample) sample = LoadSample(n);
   if (!sample) sample = LoadSample(a);
   if (sample) sample->Play(soundVolume_ * percent / 100);
+  else if (reportMissing) ReportMissing(n);
+}
+
+void TQSSound::ReportMissing(const std::string& upperName) {
+  if (upperName.empty() || !FirstReport(upperName)) return;
+  log::Warn("Sound \"", upperName, "\" is neither a file in the game's sounds folder nor an entry of its store",
+            " (nor its .OGG twin)");
 }
 
 int TQSSound::ActiveVoices(std::string_view name) const {
@@ -112,7 +119,7 @@ void TQSSound::PlayMusic(std::string_view name, int percent, int position) {
   const std::string a = OggFallbackName(n);
   Music* m = FindMusic(n, a);
   if (!m || !m->stream) {
-    if (!LoadStream(n)) LoadStream(a);
+    if (!LoadStream(n) && !LoadStream(a)) ReportMissing(n);
   }
   // The first entry with a stream, of either name.
   m = nullptr;

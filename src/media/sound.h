@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,9 @@ class TQSSound {
   bool ApplyMusicVolume();
 
   // A name ending in WAV falls back to the same name ending in OGG.
-  void PlaySound(std::string_view name, int percent);
+  // A sound found nowhere is reported once per name, unless the caller only
+  // tries it (the start-up logos play sounds that most games do not have).
+  void PlaySound(std::string_view name, int percent, bool reportMissing = true);
   // Fades the music to percent over 60 ticks, starting it at volume 0 when
   // it is not playing; position >= 0 moves it to that byte offset.
   void PlayMusic(std::string_view name, int percent, int position);
@@ -66,7 +69,11 @@ class TQSSound {
   // Voices of the named sample that are playing.
   int ActiveVoices(std::string_view name) const;
 
+  // True the first time a key is given: warnings about one name go out once.
+  bool FirstReport(const std::string& key) { return reported_.insert(key).second; }
+
  private:
+  void ReportMissing(const std::string& upperName);
   struct Sample {
     std::string name;
     std::unique_ptr<TSample> sample;
@@ -81,6 +88,7 @@ class TQSSound {
   TSoundDevice device_;
   std::vector<Sample> samples_;
   std::vector<Music> music_;
+  std::set<std::string> reported_;  // missing names already logged
   int soundVolume_ = 100;
   int musicVolume_ = 100;
 };

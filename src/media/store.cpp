@@ -73,6 +73,7 @@ bool TQSStore::OpenStore(const std::filesystem::path& file) {
   fileName_ = file;
   file_.open(file, std::ios::binary);
   if (!file_.is_open()) {
+    log::Warn("Resource store \"", file.string(), "\" cannot be opened");
     file_.clear();
     return false;
   }

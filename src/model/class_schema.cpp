@@ -1,5 +1,8 @@
 #include "model/class_schema.h"
 
+#include <initializer_list>
+#include <iterator>
+
 #include "platform/text.h"
 
 namespace qs {
@@ -14,11 +17,160 @@ const EnumDef kFilterType{"TQSFilterType",
 
 namespace {
 
-PropDefault Int(int64_t v) { return PropDefault{v, 0, {}}; }
-PropDefault Real(double v) { return PropDefault{0, v, {}}; }
-PropDefault Text(std::string_view v) { return PropDefault{0, 0, v}; }
-PropDef P(PropId id, std::string_view name, PropKind kind, const EnumDef* e, PropDefault d) {
-  return PropDef{id, name, kind, e, d};
+constexpr PropDefault Int(int64_t v) { return PropDefault{v, 0, {}}; }
+constexpr PropDefault Real(double v) { return PropDefault{0, v, {}}; }
+constexpr PropDefault Text(std::string_view v) { return PropDefault{0, 0, v}; }
+
+// One row per published property, in PropId order: name, kind, enumeration
+// and the default every class gives it unless it says otherwise. Code 1284
+// of hxDrawFx is source alpha blending.
+#define QS_PROP(id, kind, enumDef, def) PropDef{PropId::id, #id, PropKind::kind, enumDef, def}
+constexpr PropDef kProps[] = {
+    QS_PROP(Key, Int, nullptr, Int(0)),
+    QS_PROP(Id, Text, nullptr, Text("")),
+    QS_PROP(X, Int, nullptr, Int(0)),
+    QS_PROP(Y, Int, nullptr, Int(0)),
+    QS_PROP(Vis, Bool, nullptr, Int(1)),
+    QS_PROP(CurKey, Int, nullptr, Int(0)),
+    QS_PROP(InitScreen, Int, nullptr, Int(0)),
+    QS_PROP(exVarRS, Text, nullptr, Text("")),
+    QS_PROP(exInit, Text, nullptr, Text("")),
+    QS_PROP(exAfterLoad, Text, nullptr, Text("")),
+    QS_PROP(exMouseDown, Text, nullptr, Text("")),
+    QS_PROP(exMouseUp, Text, nullptr, Text("")),
+    QS_PROP(exUpdate, Text, nullptr, Text("")),
+    QS_PROP(exProcess, Text, nullptr, Text("")),
+    QS_PROP(FileRS, Text, nullptr, Text("")),
+    QS_PROP(FileFonts, Text, nullptr, Text("")),
+    QS_PROP(hxTransLev, Byte, nullptr, Int(0)),
+    QS_PROP(DefLang, Text, nullptr, Text("")),
+    QS_PROP(Lang, Text, nullptr, Text("")),
+    QS_PROP(LoadingScreen, Int, nullptr, Int(0)),
+    QS_PROP(NotSave, Bool, nullptr, Int(0)),
+    QS_PROP(exLoadImProcess, Text, nullptr, Text("")),
+    QS_PROP(IniFile, Text, nullptr, Text("")),
+    QS_PROP(SoundFile, Text, nullptr, Text("")),
+    QS_PROP(exKeyDown, Text, nullptr, Text("")),
+    QS_PROP(exExit, Text, nullptr, Text("")),
+    QS_PROP(exMouseMove, Text, nullptr, Text("")),
+    QS_PROP(MaxMem, Int, nullptr, Int(0)),
+    QS_PROP(exCheat, Text, nullptr, Text("")),
+    QS_PROP(Cheats, Text, nullptr, Text("")),
+    QS_PROP(SaveErr, Bool, nullptr, Int(0)),
+    QS_PROP(exSetScreen, Text, nullptr, Text("")),
+    QS_PROP(AlwaysLoadIm, Bool, nullptr, Int(0)),
+    QS_PROP(Version, Int, nullptr, Int(0)),
+    QS_PROP(exMouseIn, Text, nullptr, Text("")),
+    QS_PROP(exMouseOut, Text, nullptr, Text("")),
+    QS_PROP(Tag, Text, nullptr, Text("")),
+    QS_PROP(exChangeRes, Text, nullptr, Text("")),
+    QS_PROP(LastRSVersion, Int, nullptr, Int(0)),
+    QS_PROP(exProgStart, Text, nullptr, Text("")),
+    QS_PROP(exKeyChar, Text, nullptr, Text("")),
+    QS_PROP(ImBack, Text, nullptr, Text("")),
+    QS_PROP(SizeX, Int, nullptr, Int(0)),
+    QS_PROP(SizeY, Int, nullptr, Int(0)),
+    QS_PROP(hxDrawFx, Cardinal, nullptr, Int(1284)),
+    QS_PROP(Agro, Int, nullptr, Int(0)),
+    QS_PROP(Modal, Bool, nullptr, Int(0)),
+    QS_PROP(Order, Int, nullptr, Int(0)),
+    QS_PROP(exShow, Text, nullptr, Text("")),
+    QS_PROP(AllwaysLoad, Bool, nullptr, Int(0)),
+    QS_PROP(exRender, Text, nullptr, Text("")),
+    QS_PROP(AutoInit, Bool, nullptr, Int(1)),
+    QS_PROP(imImage, Text, nullptr, Text("")),
+    QS_PROP(PosHor, Enum, &kPosHor, Int(0)),
+    QS_PROP(PosVert, Enum, &kPosVert, Int(0)),
+    QS_PROP(Scale, Real, nullptr, Real(1.0)),
+    QS_PROP(Angle, Real, nullptr, Real(0.0)),
+    QS_PROP(hxColor, Cardinal, nullptr, Int(0xFFFFFF)),
+    QS_PROP(hxTrans, Byte, nullptr, Int(255)),
+    QS_PROP(MousedNotVis, Bool, nullptr, Int(0)),
+    QS_PROP(MousedVis, Bool, nullptr, Int(1)),
+    QS_PROP(Anim, Int, nullptr, Int(0)),
+    QS_PROP(NoMsQSDB, Bool, nullptr, Int(0)),
+    QS_PROP(rX, Real, nullptr, Real(0.0)),
+    QS_PROP(rY, Real, nullptr, Real(0.0)),
+    QS_PROP(ScaleX, Real, nullptr, Real(1.0)),
+    QS_PROP(ScaleY, Real, nullptr, Real(1.0)),
+    QS_PROP(Interpol, Bool, nullptr, Int(1)),
+    QS_PROP(InterpolSc, Bool, nullptr, Int(1)),
+    QS_PROP(MsKeep, Bool, nullptr, Int(0)),
+    QS_PROP(TextId, Text, nullptr, Text("")),
+    QS_PROP(obScreen, Int, nullptr, Int(0)),
+    QS_PROP(Processing, Bool, nullptr, Int(1)),
+    QS_PROP(Pos, Int, nullptr, Int(0)),
+    QS_PROP(Morph, Bool, nullptr, Int(0)),
+    QS_PROP(Rep, Bool, nullptr, Int(0)),
+    QS_PROP(ShowAn, Bool, nullptr, Int(0)),
+    QS_PROP(Active, Bool, nullptr, Int(0)),
+    QS_PROP(exStop, Text, nullptr, Text("")),
+    QS_PROP(exStart, Text, nullptr, Text("")),
+    QS_PROP(exAnim, Text, nullptr, Text("")),
+    QS_PROP(Count, Word, nullptr, Int(0)),
+    QS_PROP(obAnim, Int, nullptr, Int(0)),
+    QS_PROP(EffectFN, Text, nullptr, Text("")),
+    QS_PROP(DAnim, Real, nullptr, Real(0.0)),
+    QS_PROP(RowCount, Int, nullptr, Int(0)),
+    QS_PROP(ColCount, Int, nullptr, Int(0)),
+    QS_PROP(Space, Int, nullptr, Int(0)),
+    QS_PROP(ScrollPos, Int, nullptr, Int(0)),
+    QS_PROP(ElWidth, Int, nullptr, Int(0)),
+    QS_PROP(ElHeight, Int, nullptr, Int(0)),
+    QS_PROP(Crop, Bool, nullptr, Int(0)),
+    QS_PROP(ShapeType, Enum, &kShapeType, Int(0)),
+    QS_PROP(Par1, Real, nullptr, Real(0.0)),
+    QS_PROP(Par2, Real, nullptr, Real(0.0)),
+    QS_PROP(Par3, Real, nullptr, Real(0.0)),
+    QS_PROP(Masked, Bool, nullptr, Int(0)),
+    QS_PROP(obMask, Int, nullptr, Int(0)),
+    QS_PROP(hxColor1, Cardinal, nullptr, Int(0xFFFFFF)),
+    QS_PROP(hxTrans1, Byte, nullptr, Int(255)),
+    QS_PROP(hxColor2, Cardinal, nullptr, Int(0)),
+    QS_PROP(hxTrans2, Byte, nullptr, Int(0)),
+    QS_PROP(Font, Text, nullptr, Text("")),
+    QS_PROP(AutoEnter, Bool, nullptr, Int(0)),
+    QS_PROP(EnEnter, Bool, nullptr, Int(0)),
+    QS_PROP(AutoScale, Bool, nullptr, Int(0)),
+    QS_PROP(Interval, Real, nullptr, Real(0.0)),
+    QS_PROP(Text, Text, nullptr, Text("")),
+    QS_PROP(hxShadColor, Cardinal, nullptr, Int(0)),
+    QS_PROP(Emboss, Bool, nullptr, Int(0)),
+    QS_PROP(Shadow, Bool, nullptr, Int(0)),
+    QS_PROP(Uni, Bool, nullptr, Int(0)),
+    QS_PROP(Tab, Int, nullptr, Int(0)),
+    QS_PROP(obPicture, Int, nullptr, Int(0)),
+    QS_PROP(PictX, Int, nullptr, Int(0)),
+    QS_PROP(PictY, Int, nullptr, Int(0)),
+    QS_PROP(AutoRender, Bool, nullptr, Int(1)),
+    QS_PROP(Filter, Enum, &kFilterType, Int(0)),
+};
+#undef QS_PROP
+
+constexpr bool RowsInIdOrder() {
+  for (size_t i = 0; i < std::size(kProps); ++i)
+    if (static_cast<size_t>(kProps[i].id) != i) return false;
+  return true;
+}
+static_assert(RowsInIdOrder(), "one row per PropId, in its order");
+
+struct DefaultOverride {
+  PropId id;
+  PropDefault def;
+};
+
+// A class as the format lists it: its own properties after the base five,
+// in index order, and the defaults where it differs from the row.
+struct ClassRows {
+  std::string_view name;
+  std::string_view shortName;
+  std::vector<PropId> own;
+  std::vector<DefaultOverride> defaults;
+};
+
+std::vector<PropId> Concat(std::vector<PropId> a, std::initializer_list<PropId> b) {
+  a.insert(a.end(), b);
+  return a;
 }
 
 // Children accepted under image-like containers; shapes also take shape effects.
@@ -28,304 +180,79 @@ const std::vector<std::string_view> kUnderScreen = {"TQSImage",  "TQSExScreen", 
                                                     "TQSAnim",   "TQSEffect",   "TQSImList",
                                                     "TQSShape",  "TQSShapeEff", "TQSText"};
 
-// Every class starts with the base element's five properties; only the
-// default of Vis differs (the root starts invisible).
-std::vector<PropDef> WithBase(int64_t visDefault, std::vector<PropDef> own, std::vector<PropDef> more = {}) {
-  std::vector<PropDef> v = {
-      P(PropId::Key, "Key", PropKind::Int, nullptr, Int(0)),
-      P(PropId::Id, "Id", PropKind::Text, nullptr, Text("")),
-      P(PropId::X, "X", PropKind::Int, nullptr, Int(0)),
-      P(PropId::Y, "Y", PropKind::Int, nullptr, Int(0)),
-      P(PropId::Vis, "Vis", PropKind::Bool, nullptr, Int(visDefault)),
-  };
-  v.insert(v.end(), own.begin(), own.end());
-  v.insert(v.end(), more.begin(), more.end());
-  return v;
-}
-
-// A shape effect publishes everything a shape does, then its own.
-std::vector<PropDef> ShapeOwn() {
-  return {
-      P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
-      P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-      P(PropId::hxTrans, "hxTrans", PropKind::Byte, nullptr, Int(255)),
-      P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
-      P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-      P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-      P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-      P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-      P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-      P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-      P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-      P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-      P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-      P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-      P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
-      P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
-      P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-      P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
-      P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
-      P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(100)),
-      P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(100)),
-      P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-      P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-      P(PropId::Crop, "Crop", PropKind::Bool, nullptr, Int(0)),
-      P(PropId::ShapeType, "ShapeType", PropKind::Enum, &kShapeType, Int(0)),
-      P(PropId::Par1, "Par1", PropKind::Real, nullptr, Real(0.0)),
-      P(PropId::Par2, "Par2", PropKind::Real, nullptr, Real(0.0)),
-      P(PropId::Par3, "Par3", PropKind::Real, nullptr, Real(0.0)),
-      P(PropId::Masked, "Masked", PropKind::Bool, nullptr, Int(0)),
-      P(PropId::obMask, "obMask", PropKind::Int, nullptr, Int(0)),
-  };
-}
-
 std::vector<ClassDef> Build() {
-  std::vector<ClassDef> v = {
-  {"TQSDB", "DB", WithBase(0, {
-       P(PropId::CurKey, "CurKey", PropKind::Int, nullptr, Int(0)),
-       P(PropId::InitScreen, "InitScreen", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::FileRS, "FileRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::FileFonts, "FileFonts", PropKind::Text, nullptr, Text("")),
-       P(PropId::hxTransLev, "hxTransLev", PropKind::Byte, nullptr, Int(0)),
-       P(PropId::DefLang, "DefLang", PropKind::Text, nullptr, Text("")),
-       P(PropId::Lang, "Lang", PropKind::Text, nullptr, Text("")),
-       P(PropId::LoadingScreen, "LoadingScreen", PropKind::Int, nullptr, Int(0)),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exLoadImProcess, "exLoadImProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::IniFile, "IniFile", PropKind::Text, nullptr, Text("")),
-       P(PropId::SoundFile, "SoundFile", PropKind::Text, nullptr, Text("")),
-       P(PropId::exKeyDown, "exKeyDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exExit, "exExit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::MaxMem, "MaxMem", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exCheat, "exCheat", PropKind::Text, nullptr, Text("")),
-       P(PropId::Cheats, "Cheats", PropKind::Text, nullptr, Text("")),
-       P(PropId::SaveErr, "SaveErr", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exSetScreen, "exSetScreen", PropKind::Text, nullptr, Text("")),
-       P(PropId::AlwaysLoadIm, "AlwaysLoadIm", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Version, "Version", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::exChangeRes, "exChangeRes", PropKind::Text, nullptr, Text("")),
-       P(PropId::LastRSVersion, "LastRSVersion", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exProgStart, "exProgStart", PropKind::Text, nullptr, Text("")),
-       P(PropId::exKeyChar, "exKeyChar", PropKind::Text, nullptr, Text("")),
-   }), {}},
-  {"TQSScreen", "Screen", WithBase(1, {
-       P(PropId::ImBack, "ImBack", PropKind::Text, nullptr, Text("")),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(0)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(0)),
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1)),
-       P(PropId::Agro, "Agro", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Modal, "Modal", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exShow, "exShow", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::AllwaysLoad, "AllwaysLoad", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exRender, "exRender", PropKind::Text, nullptr, Text("")),
-       P(PropId::AutoInit, "AutoInit", PropKind::Bool, nullptr, Int(1)),
-   }), {}},
-  {"TQSImage", "Image", WithBase(1, {
-       P(PropId::imImage, "imImage", PropKind::Text, nullptr, Text("")),
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
-       P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
-       P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
-       P(PropId::Scale, "Scale", PropKind::Real, nullptr, Real(1.0)),
-       P(PropId::Angle, "Angle", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-       P(PropId::hxTrans, "hxTrans", PropKind::Byte, nullptr, Int(255)),
-       P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::Anim, "Anim", PropKind::Int, nullptr, Int(0)),
-       P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::ScaleX, "ScaleX", PropKind::Real, nullptr, Real(1.0)),
-       P(PropId::ScaleY, "ScaleY", PropKind::Real, nullptr, Real(1.0)),
-       P(PropId::Interpol, "Interpol", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::InterpolSc, "InterpolSc", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::MsKeep, "MsKeep", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::TextId, "TextId", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }), {}},
-  {"TQSExScreen", "ExScreen", WithBase(1, {
-       P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
-       P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
-       P(PropId::obScreen, "obScreen", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::Modal, "Modal", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exShow, "exShow", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Processing, "Processing", PropKind::Bool, nullptr, Int(1)),
-   }), {}},
-  {"TQSAnim", "Anim", WithBase(1, {
-       P(PropId::ImBack, "ImBack", PropKind::Text, nullptr, Text("")),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(0)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(0)),
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1)),
-       P(PropId::Agro, "Agro", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Modal, "Modal", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Pos, "Pos", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Morph, "Morph", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Rep, "Rep", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::ShowAn, "ShowAn", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Active, "Active", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exStop, "exStop", PropKind::Text, nullptr, Text("")),
-       P(PropId::exStart, "exStart", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAnim, "exAnim", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Angle, "Angle", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::Interpol, "Interpol", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-   }), {}},
-  {"TQSAnKey", "AnKey", WithBase(1, {
-       P(PropId::Count, "Count", PropKind::Word, nullptr, Int(0)),
-       P(PropId::Morph, "Morph", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-   }), {}},
-  {"TQSExAnim", "ExAnim", WithBase(1, {
-       P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
-       P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
-       P(PropId::obAnim, "obAnim", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Pos, "Pos", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Rep, "Rep", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Active, "Active", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-   }), {}},
-  {"TQSEffect", "Effect", WithBase(1, {
-       P(PropId::EffectFN, "EffectFN", PropKind::Text, nullptr, Text("")),
-       P(PropId::DAnim, "DAnim", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Active, "Active", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::hxColor, "hxColor", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exStart, "exStart", PropKind::Text, nullptr, Text("")),
-   }), {}},
-  {"TQSImList", "ImList", WithBase(1, {
-       P(PropId::RowCount, "RowCount", PropKind::Int, nullptr, Int(0)),
-       P(PropId::ColCount, "ColCount", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Space, "Space", PropKind::Int, nullptr, Int(0)),
-       P(PropId::ScrollPos, "ScrollPos", PropKind::Int, nullptr, Int(0)),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(0)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(0)),
-       P(PropId::ElWidth, "ElWidth", PropKind::Int, nullptr, Int(0)),
-       P(PropId::ElHeight, "ElHeight", PropKind::Int, nullptr, Int(0)),
-       P(PropId::Scale, "Scale", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-   }), {}},
-  {"TQSShape", "Shape", WithBase(1, ShapeOwn()), {}},
-  {"TQSText", "Text", WithBase(1, {
-       P(PropId::hxDrawFx, "hxDrawFx", PropKind::Cardinal, nullptr, Int(1284)),
-       P(PropId::hxColor1, "hxColor1", PropKind::Cardinal, nullptr, Int(0xFFFFFF)),
-       P(PropId::hxTrans1, "hxTrans1", PropKind::Byte, nullptr, Int(255)),
-       P(PropId::hxColor2, "hxColor2", PropKind::Cardinal, nullptr, Int(0)),
-       P(PropId::hxTrans2, "hxTrans2", PropKind::Byte, nullptr, Int(0)),
-       P(PropId::MousedNotVis, "MousedNotVis", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::exVarRS, "exVarRS", PropKind::Text, nullptr, Text("")),
-       P(PropId::exInit, "exInit", PropKind::Text, nullptr, Text("")),
-       P(PropId::exAfterLoad, "exAfterLoad", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseIn, "exMouseIn", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseOut, "exMouseOut", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseMove, "exMouseMove", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseDown, "exMouseDown", PropKind::Text, nullptr, Text("")),
-       P(PropId::exMouseUp, "exMouseUp", PropKind::Text, nullptr, Text("")),
-       P(PropId::exUpdate, "exUpdate", PropKind::Text, nullptr, Text("")),
-       P(PropId::exProcess, "exProcess", PropKind::Text, nullptr, Text("")),
-       P(PropId::MousedVis, "MousedVis", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::NoMsQSDB, "NoMsQSDB", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Order, "Order", PropKind::Int, nullptr, Int(0)),
-       P(PropId::rX, "rX", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::rY, "rY", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::SizeX, "SizeX", PropKind::Int, nullptr, Int(100)),
-       P(PropId::SizeY, "SizeY", PropKind::Int, nullptr, Int(100)),
-       P(PropId::Font, "Font", PropKind::Text, nullptr, Text("")),
-       P(PropId::PosHor, "PosHor", PropKind::Enum, &kPosHor, Int(0)),
-       P(PropId::PosVert, "PosVert", PropKind::Enum, &kPosVert, Int(0)),
-       P(PropId::TextId, "TextId", PropKind::Text, nullptr, Text("")),
-       P(PropId::AutoEnter, "AutoEnter", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::EnEnter, "EnEnter", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::AutoScale, "AutoScale", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Interval, "Interval", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Text, "Text", PropKind::Text, nullptr, Text("")),
-       P(PropId::Scale, "Scale", PropKind::Real, nullptr, Real(1.0)),
-       P(PropId::Tag, "Tag", PropKind::Text, nullptr, Text("")),
-       P(PropId::NotSave, "NotSave", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::hxShadColor, "hxShadColor", PropKind::Cardinal, nullptr, Int(0)),
-       P(PropId::Emboss, "Emboss", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Shadow, "Shadow", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Uni, "Uni", PropKind::Bool, nullptr, Int(0)),
-       P(PropId::Tab, "Tab", PropKind::Int, nullptr, Int(0)),
-   }), {}},
-  {"TQSShapeEff", "ShapeEff", WithBase(1, ShapeOwn(), {
-       P(PropId::Angle, "Angle", PropKind::Real, nullptr, Real(0.0)),
-       P(PropId::Scale, "Scale", PropKind::Real, nullptr, Real(1.0)),
-       P(PropId::obPicture, "obPicture", PropKind::Int, nullptr, Int(0)),
-       P(PropId::PictX, "PictX", PropKind::Int, nullptr, Int(0)),
-       P(PropId::PictY, "PictY", PropKind::Int, nullptr, Int(0)),
-       P(PropId::AutoRender, "AutoRender", PropKind::Bool, nullptr, Int(1)),
-       P(PropId::Filter, "Filter", PropKind::Enum, &kFilterType, Int(0)),
-   }), {}},
+  using enum PropId;
+  // Every class starts with the base element's five properties.
+  const std::vector<PropId> base = {Key, Id, X, Y, Vis};
+  // A shape effect publishes everything a shape does, then its own.
+  const std::vector<PropId> shapeProps = {
+    hxDrawFx, hxColor, hxTrans, MousedNotVis, exVarRS, exInit, exAfterLoad, exMouseIn, exMouseOut,
+    exMouseMove, exMouseDown, exMouseUp, exUpdate, exProcess, MousedVis, NoMsQSDB, Order, rX, rY, SizeX,
+    SizeY, Tag, NotSave, Crop, ShapeType, Par1, Par2, Par3, Masked, obMask};
+  const ClassRows classes[] = {
+      {"TQSDB", "DB", {
+          CurKey, InitScreen, exVarRS, exInit, exAfterLoad, exMouseDown, exMouseUp, exUpdate, exProcess,
+          FileRS, FileFonts, hxTransLev, DefLang, Lang, LoadingScreen, NotSave, exLoadImProcess, IniFile,
+          SoundFile, exKeyDown, exExit, exMouseMove, MaxMem, exCheat, Cheats, SaveErr, exSetScreen,
+          AlwaysLoadIm, Version, exMouseIn, exMouseOut, Tag, exChangeRes, LastRSVersion, exProgStart,
+          exKeyChar},
+       {{Vis, Int(0)}}},
+      {"TQSScreen", "Screen", {
+          ImBack, SizeX, SizeY, hxDrawFx, Agro, Modal, exInit, exAfterLoad, exUpdate, exProcess, Order,
+          exVarRS, exShow, Tag, AllwaysLoad, NotSave, exRender, AutoInit},
+       {{hxDrawFx, Int(1)}}},
+      {"TQSImage", "Image", {
+          imImage, hxDrawFx, PosHor, PosVert, Scale, Angle, hxColor, hxTrans, MousedNotVis, exVarRS, exInit,
+          exAfterLoad, exMouseIn, exMouseOut, exMouseMove, exMouseDown, exMouseUp, exUpdate, exProcess,
+          MousedVis, Anim, NoMsQSDB, Order, rX, rY, ScaleX, ScaleY, Interpol, InterpolSc, MsKeep, Tag, TextId,
+          NotSave},
+       {}},
+      {"TQSExScreen", "ExScreen", {
+          PosHor, PosVert, obScreen, exVarRS, exInit, exAfterLoad, exMouseIn, exMouseOut, exMouseMove,
+          exMouseDown, exMouseUp, exUpdate, exProcess, Modal, exShow, Tag, NotSave, Processing},
+       {}},
+      {"TQSAnim", "Anim", {
+          ImBack, SizeX, SizeY, hxDrawFx, Agro, Modal, Pos, Morph, Rep, ShowAn, Active, exStop, exStart,
+          exAnim, exInit, exUpdate, Order, Angle, exVarRS, Interpol, Tag, NotSave, exProcess},
+       {{hxDrawFx, Int(1)}, {Interpol, Int(0)}}},
+      {"TQSAnKey", "AnKey", {
+          Count, Morph, NotSave, Tag},
+       {}},
+      {"TQSExAnim", "ExAnim", {
+          PosHor, PosVert, obAnim, Pos, Rep, Active, exVarRS, Tag, NotSave},
+       {}},
+      {"TQSEffect", "Effect", {
+          EffectFN, DAnim, Active, exInit, exAfterLoad, exUpdate, exProcess, hxColor, Order, exVarRS, Tag,
+          NotSave, exStart},
+       {}},
+      {"TQSImList", "ImList", {
+          RowCount, ColCount, Space, ScrollPos, SizeX, SizeY, ElWidth, ElHeight, Scale, exInit, exAfterLoad,
+          exUpdate, exProcess, Order, exVarRS, Tag, NotSave, exMouseIn, exMouseOut, exMouseDown},
+       {{Scale, Real(0.0)}}},
+      {"TQSShape", "Shape", shapeProps,
+       {{SizeX, Int(100)}, {SizeY, Int(100)}}},
+      {"TQSText", "Text", {
+          hxDrawFx, hxColor1, hxTrans1, hxColor2, hxTrans2, MousedNotVis, exVarRS, exInit, exAfterLoad,
+          exMouseIn, exMouseOut, exMouseMove, exMouseDown, exMouseUp, exUpdate, exProcess, MousedVis,
+          NoMsQSDB, Order, rX, rY, SizeX, SizeY, Font, PosHor, PosVert, TextId, AutoEnter, EnEnter, AutoScale,
+          Interval, Text, Scale, Tag, NotSave, hxShadColor, Emboss, Shadow, Uni, Tab},
+       {{SizeX, Int(100)}, {SizeY, Int(100)}}},
+      {"TQSShapeEff", "ShapeEff", Concat(shapeProps, {
+          Angle, Scale, obPicture, PictX, PictY, AutoRender, Filter}),
+       {{SizeX, Int(100)}, {SizeY, Int(100)}}},
   };
+  std::vector<ClassDef> v;
+  for (const ClassRows& c : classes) {
+    ClassDef& def = v.emplace_back(ClassDef{c.name, c.shortName, {}, {}});
+    for (const std::vector<PropId>* list : {&base, &c.own}) {
+      for (PropId id : *list) {
+        PropDef p = kProps[static_cast<size_t>(id)];
+        for (const DefaultOverride& o : c.defaults)
+          if (o.id == id) p.def = o.def;
+        def.props.push_back(p);
+      }
+    }
+  }
   const std::vector<std::pair<std::string_view, std::vector<std::string_view>>> nesting = {
       {"TQSDB", {"TQSScreen", "TQSAnim"}},
       {"TQSScreen", kUnderScreen},

@@ -102,7 +102,7 @@ TQSElement::TQSElement(const ClassDef& cls, const ClassRegistry* registry)
   InitDefaults();
   vis_ = false;
   mousedVis_ = false;
-  handle_ = tree_->handles.Issue(this);
+  handle_ = tree_->handles.Grant(this);
 }
 
 void TQSElement::InitDefaults() {
@@ -146,7 +146,7 @@ void TQSElement::Adopt(TQSElement* child) {
   child->root_ = root_;
   child->parent_ = this;
   children_.push_back(child);
-  if (ElementTree* t = Tree()) child->handle_ = t->handles.Issue(child);
+  if (ElementTree* t = Tree()) child->handle_ = t->handles.Grant(child);
   child->SetVis(true);
   child->mousedVis_ = true;
   child->TakeSnapshot();

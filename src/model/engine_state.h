@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -21,6 +22,7 @@ class TQSImageCache;
 class TQSElement;
 class TQSSound;
 class TQSStore;
+struct ShapeEffWork;
 
 // Switching the current screen, implemented by the game; the script natives
 // "SetScreen", "LoadIm", "EndLoadIm", "FastSetScreen" and "FastSetScreenNS"
@@ -118,6 +120,8 @@ struct EngineState {
   // Forgets the time that passed, so that no burst of ticks follows a long
   // step (saving, loading, a script's "TimerReset").
   std::function<void()> resetFrameTimer;
+  // The pixel buffers every shape effect filters in, made by the first.
+  std::shared_ptr<ShapeEffWork> shapeEffWork;
 };
 
 }  // namespace qs

@@ -4,7 +4,7 @@
 
 namespace qs {
 
-uint32_t HandleTable::Issue(TQSElement* e) {
+uint32_t HandleTable::Grant(TQSElement* e) {
   uint32_t index;
   if (!free_.empty()) {
     index = free_.back();

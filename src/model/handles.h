@@ -19,7 +19,7 @@ class HandleTable {
   static constexpr uint32_t kMaxGeneration = (1u << (32 - kIndexBits)) - 1;
 
   // A new handle for a live element; 0 only when every slot is taken.
-  uint32_t Issue(TQSElement* e);
+  uint32_t Grant(TQSElement* e);
   // The handle names nothing from now on.
   void Release(uint32_t handle);
   // The element, or null for 0, stale and malformed handles.

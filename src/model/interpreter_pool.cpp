@@ -114,4 +114,16 @@ std::string InterpreterPool::ElementContext() {
   return e->Id() + " <" + std::string(e->Class().name) + ">";
 }
 
+std::string InterpreterPool::ElementPath() {
+  TQSElement* e = Resolve(state_.self);
+  if (!e) return {};
+  // The root is QSDB in every path; an element without an Id shows its key.
+  std::string path;
+  for (const TQSElement* p = e; p; p = p->Parent()) {
+    std::string part = !p->Parent() ? "QSDB" : !p->Id().empty() ? p->Id() : "#" + std::to_string(p->Key());
+    path = path.empty() ? part : part + "." + path;
+  }
+  return path + " <" + std::string(e->Class().name) + ">";
+}
+
 }  // namespace qs

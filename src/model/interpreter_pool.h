@@ -65,6 +65,7 @@ class InterpreterPool final : public EventRunner, public ScriptHost {
   bool SetAttr(uint32_t element, std::string_view name, const Variant& value) override;
   std::string Translate(std::string_view key) override;
   std::string ElementContext() override;
+  std::string ElementPath() override;
 
   TQSElement* Resolve(uint32_t handle) const;
 

@@ -1,5 +1,6 @@
 #include "script/interpreter.h"
 
+#include "platform/cp1251.h"
 #include "platform/log.h"
 #include "platform/text.h"
 #include "script/lexer.h"
@@ -67,7 +68,16 @@ void TQSInterpreter::SetError(std::string_view message, std::string_view stateme
   errorCode_ = code;
   errorMessage_ = message;
   errorStatement_ = DecodeCompiled(statement, true) + ' ';
-  log::Debug("script error ", code, ": ", errorMessage_, " in ", errorStatement_);
+  if (context_->host) {
+    // Every error of a game's script is an author's mistake worth seeing.
+    std::string statement = errorStatement_;
+    while (!statement.empty() && statement.back() == ' ') statement.pop_back();
+    std::string path = context_->host->ElementPath();
+    log::Warn(path.empty() ? std::string("(no element)") : path, " ", context_->procedureName, ": ",
+              Cp1251ToUtf8(errorMessage_), " (", Cp1251ToUtf8(statement), ")");
+  } else {
+    log::Debug("script error ", code, ": ", errorMessage_, " in ", errorStatement_);
+  }
   if (context_->errorLog.Enabled()) {
     std::string element = context_->host ? context_->host->ElementContext() : std::string();
     context_->errorLog.Append(ErrorLine(errorMessage_, errorStatement_, element, context_->procedureName));

@@ -181,7 +181,7 @@ class TQSInterpreter {
   void ProceduresChanged();
   std::string Translated(const Variant& v) const;
 
-  // Names (names.cpp)
+  // Names (name_resolution.cpp)
   bool GetVarRecIn(TVarList& list, std::string_view name, Variant& out);
   StoreResult Store(std::string_view name, const Variant& value);
   // The same for a name known to be absent from the list (own list for

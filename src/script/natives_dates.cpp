@@ -1,11 +1,11 @@
-// Date and time natives on the day count of natives_calendar.h. Texts use the
+// Date and time natives on the day count of calendar.h. Texts use the
 // C library's locale formats: "%x" for dates, "%X" for times.
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "script/natives_calendar.h"
-#include "script/natives_date_format.h"
+#include "script/calendar.h"
+#include "script/date_format.h"
 #include "script/natives_support.h"
 
 namespace qs::natives {

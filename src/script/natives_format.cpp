@@ -29,9 +29,9 @@ Conv ConvOf(char letter) {
 
 // One directive, "%" up to and including its letter. A leading "%%"
 // stands for one "%" and leaves the rest as plain text, as in printf.
-struct Spec {
-  std::string literal;  // set for "%%..." forms
-  bool directive = false;
+struct Directive {
+  std::string literal;    // set for "%%..." forms
+  bool converts = false;  // false for them
   std::string flags;
   int width = -1;
   int precision = -1;
@@ -49,26 +49,26 @@ bool ReadNumber(const std::string& s, size_t& i, int& out) {
   return i > start;
 }
 
-bool ParseSpec(const std::string& s, Spec& spec) {
+bool ParseDirective(const std::string& s, Directive& d) {
   if (s.size() >= 2 && s[1] == '%') {
-    spec.literal = "%" + s.substr(2);
+    d.literal = "%" + s.substr(2);
     return s.find('%', 2) == std::string::npos;
   }
   size_t i = 1;
-  while (i < s.size() && std::string_view("-+ #0").find(s[i]) != std::string_view::npos) spec.flags += s[i++];
+  while (i < s.size() && std::string_view("-+ #0").find(s[i]) != std::string_view::npos) d.flags += s[i++];
   int n;
-  if (ReadNumber(s, i, n)) spec.width = n;
+  if (ReadNumber(s, i, n)) d.width = n;
   else if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) return false;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    spec.precision = 0;
-    if (ReadNumber(s, i, n)) spec.precision = n;
+    d.precision = 0;
+    if (ReadNumber(s, i, n)) d.precision = n;
     else if (i < s.size() && std::isdigit(static_cast<unsigned char>(s[i]))) return false;
   }
   if (i != s.size() - 1) return false;
-  spec.letter = s.back();
-  spec.directive = true;
-  return ConvOf(spec.letter) != Conv::None;
+  d.letter = s.back();
+  d.converts = true;
+  return ConvOf(d.letter) != Conv::None;
 }
 
 std::string Printf(const std::string& format, auto value) {
@@ -80,49 +80,49 @@ std::string Printf(const std::string& format, auto value) {
   return out;
 }
 
-std::string CFormat(const Spec& spec, const char* lengthModifier) {
-  std::string f = "%" + spec.flags;
-  if (spec.width >= 0) f += std::to_string(spec.width);
-  if (spec.precision >= 0) f += "." + std::to_string(spec.precision);
-  return f + lengthModifier + spec.letter;
+std::string CFormat(const Directive& d, const char* lengthModifier) {
+  std::string f = "%" + d.flags;
+  if (d.width >= 0) f += std::to_string(d.width);
+  if (d.precision >= 0) f += "." + std::to_string(d.precision);
+  return f + lengthModifier + d.letter;
 }
 
 // Strings are laid out here rather than by "%s" so that bytes 0 survive.
-std::string PadText(const Spec& spec, std::string text) {
-  if (spec.precision >= 0 && text.size() > static_cast<size_t>(spec.precision)) text.resize(spec.precision);
-  if (spec.width > 0 && text.size() < static_cast<size_t>(spec.width)) {
-    const std::string pad(static_cast<size_t>(spec.width) - text.size(), ' ');
-    text = spec.flags.find('-') != std::string::npos ? text + pad : pad + text;
+std::string PadText(const Directive& d, std::string text) {
+  if (d.precision >= 0 && text.size() > static_cast<size_t>(d.precision)) text.resize(d.precision);
+  if (d.width > 0 && text.size() < static_cast<size_t>(d.width)) {
+    const std::string pad(static_cast<size_t>(d.width) - text.size(), ' ');
+    text = d.flags.find('-') != std::string::npos ? text + pad : pad + text;
   }
   return text;
 }
 
-std::string FormatInteger(const Spec& spec, int64_t v, bool wide) {
-  const bool isSigned = spec.letter == 'd' || spec.letter == 'i';
+std::string FormatInteger(const Directive& d, int64_t v, bool wide) {
+  const bool isSigned = d.letter == 'd' || d.letter == 'i';
   if (!wide) {
     // A 32-bit value prints as 32 bits in hexadecimal and unsigned forms.
     const int32_t v32 = static_cast<int32_t>(v);
-    return isSigned ? Printf(CFormat(spec, ""), v32) : Printf(CFormat(spec, ""), static_cast<uint32_t>(v32));
+    return isSigned ? Printf(CFormat(d, ""), v32) : Printf(CFormat(d, ""), static_cast<uint32_t>(v32));
   }
-  return isSigned ? Printf(CFormat(spec, "ll"), static_cast<long long>(v))
-                  : Printf(CFormat(spec, "ll"), static_cast<unsigned long long>(v));
+  return isSigned ? Printf(CFormat(d, "ll"), static_cast<long long>(v))
+                  : Printf(CFormat(d, "ll"), static_cast<unsigned long long>(v));
 }
 
 // The value as the formatter takes it; false when the directive does
 // not accept a value of this kind.
-bool FormatValue(const Spec& spec, const Variant& v, std::string& out) {
-  switch (ConvOf(spec.letter)) {
-    case Conv::Text: out = PadText(spec, v.ToString()); return true;
+bool FormatValue(const Directive& d, const Variant& v, std::string& out) {
+  switch (ConvOf(d.letter)) {
+    case Conv::Text: out = PadText(d, v.ToString()); return true;
     case Conv::Float:
       if (v.IsString()) return false;
-      out = Printf(CFormat(spec, ""), v.ToDouble());
+      out = Printf(CFormat(d, ""), v.ToDouble());
       return true;
     case Conv::Integer:
       switch (v.cls()) {
         case VClass::Empty:
         case VClass::Int:
-        case VClass::Boolean: out = FormatInteger(spec, v.ToInt32(), false); return true;
-        case VClass::Long: out = FormatInteger(spec, v.ToInt64(), true); return true;
+        case VClass::Boolean: out = FormatInteger(d, v.ToInt32(), false); return true;
+        case VClass::Long: out = FormatInteger(d, v.ToInt64(), true); return true;
         default: return false;
       }
     case Conv::None: break;
@@ -131,16 +131,16 @@ bool FormatValue(const Spec& spec, const Variant& v, std::string& out) {
 }
 
 std::string FormatOne(const std::string& text, const Variant& arg) {
-  Spec spec;
-  const bool valid = ParseSpec(text, spec);
-  if (valid && !spec.directive) return spec.literal;
+  Directive d;
+  const bool valid = ParseDirective(text, d);
+  if (valid && !d.converts) return d.literal;
   std::string out;
   if (valid) {
     if (arg.IsString()) {
-      if (ConvOf(spec.letter) == Conv::Text) return PadText(spec, arg.raw_string());
-    } else if (FormatValue(spec, arg, out)) {
+      if (ConvOf(d.letter) == Conv::Text) return PadText(d, arg.raw_string());
+    } else if (FormatValue(d, arg, out)) {
       return out;
-    } else if (FormatValue(spec, Variant::Int64(TruncToInt64(arg)), out)) {
+    } else if (FormatValue(d, Variant::Int64(TruncToInt64(arg)), out)) {
       return out;  // a Float under an integer directive: its integer part
     }
   }
@@ -166,8 +166,8 @@ QS_NATIVE(Format) {
       out.append(pattern, i);  // unfinished at the end: kept as written
       break;
     }
-    const std::string spec = pattern.substr(i, end - i + 1);
-    if (next < args.Count()) out += FormatOne(spec, Arg(args, next++));
+    const std::string directive = pattern.substr(i, end - i + 1);
+    if (next < args.Count()) out += FormatOne(directive, Arg(args, next++));
     i = end + 1;
   }
   result.Value = Variant::String(std::move(out));

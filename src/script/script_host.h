@@ -34,6 +34,9 @@ class ScriptHost {
   // How log lines name the current element ("MENU <TQSImage>"); empty when
   // none is current.
   virtual std::string ElementContext() = 0;
+  // How warnings name the current element for authors: its dotted path from
+  // the root and its class ("QSDB.MENU.PLAY <TQSImage>"); empty when none.
+  virtual std::string ElementPath() { return ElementContext(); }
 };
 
 // State shared by all interpreters of one engine.

@@ -1,6 +1,7 @@
 #include "shell/game_session.h"
 
 #include "game/engine_natives.h"
+#include "game/game_natives.h"
 #include "game/qsdb.h"
 #include "game/sound_natives.h"
 #include "platform/clock.h"
@@ -12,7 +13,7 @@
 namespace qs::shell {
 namespace {
 
-constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterEngineNatives};
+constexpr NativeRegistrar kSessionNatives[] = {RegisterGeneralNatives, RegisterEngineNatives, RegisterGameNatives};
 // One process tick of sound: 44100 / 30 frames.
 constexpr int kMixFramesPerTick = TSoundDevice::kRate / 30;
 
@@ -170,6 +171,12 @@ void GameSession::Close() {
   // The sound stays for whoever still reads it; scripts no longer reach it.
   state_.sound = nullptr;
   state_.musicVolumeChanged = nullptr;
+  state_.store = nullptr;
+  state_.openUrl = nullptr;
+  state_.resetFrameTimer = nullptr;
+  if (state_.renderTargetCalls > 0)
+    log::Debug("shape targets drawn at scripts' request: ", state_.renderTargetCalls, " in ",
+               state_.renderTargetSeconds, " s");
   if (fs::GameFileExists(game_.location.folder, "fscommand\\wgame.exe"))
     log::Debug("fscommand\\wgame.exe is a Windows program: not started");
 }

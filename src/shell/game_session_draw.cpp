@@ -4,13 +4,13 @@
 
 #include "game/qsdb.h"
 #include "platform/log.h"
+#include "render/draw_effect.h"
 #include "shell/game_session.h"
 
 namespace qs::shell {
 namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
-constexpr uint32_t kPlainBlend = 1284;
 
 }  // namespace
 
@@ -18,14 +18,14 @@ void GameSession::DrawStage() {
   TGfxImage* image = stageImage_ ? cache_->GetImage(stageImage_) : nullptr;
   if (!image) return;
   canvas_->FillRect(0, 0, TGfxDevice::Width, TGfxDevice::Height, stageBackground_ | kOpaqueBlack,
-                    kPlainBlend);
+                    kDrawFxAlpha);
   uint32_t colour = (static_cast<uint32_t>(stages_->Opacity()) << 24) | 0xFFFFFFu;
   if (stages_->Stretch()) {
-    canvas_->StretchDraw(image, TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour, kPlainBlend);
+    canvas_->StretchDraw(image, TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour, kDrawFxAlpha);
   } else {
     int x = (TGfxDevice::Width - image->VisibleWidth()) / 2;
     int y = (TGfxDevice::Height - image->VisibleHeight()) / 2;
-    canvas_->Draw(image, static_cast<float>(x), static_cast<float>(y), 0, colour, kPlainBlend);
+    canvas_->Draw(image, static_cast<float>(x), static_cast<float>(y), 0, colour, kDrawFxAlpha);
   }
 }
 

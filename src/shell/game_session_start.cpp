@@ -6,6 +6,7 @@
 #include "platform/game_fs.h"
 #include "platform/log.h"
 #include "platform/message_box.h"
+#include "platform/open_url.h"
 #include "shell/display_mode.h"
 #include "shell/game_session.h"
 
@@ -73,6 +74,10 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   OpenSound();
   cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
   state_.imageCache = cache_.get();
+  game_.root->ApplyImageSettings();
+  state_.store = store_.IsOpen() ? &store_ : nullptr;
+  state_.resetFrameTimer = [this] { timer_.Reset(Now()); };
+  if (!options.headless) state_.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
   RegisterKeptImages();
   window_->SetTitle(Cp1251ToUtf8(game_.title));
   state_.currentScreen = game_.initial_screen ? game_.initial_screen->Handle() : 0;
@@ -89,7 +94,7 @@ bool GameSession::Start(const GameLocation& location, const SessionOptions& opti
   StageHooks hooks;
   hooks.loadImage = [this](const std::string& name) { return LoadStageImage(name); };
   hooks.playSound = [this](const std::string& name) {
-    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100);
+    if (TQSSound* sound = EngineSound(state_)) sound->PlaySound(name, 100, false);
   };
   // Only the effects stop: music that the game start has begun plays on.
   hooks.endLogoSounds = [this] { sound_->StopEffects(); };
@@ -130,7 +135,7 @@ void GameSession::OpenSound() {
 }
 
 void GameSession::RegisterKeptImages() {
-  particles_ = cache_->LoadImage("particles.bmp", true);
+  particles_ = cache_->LoadImage("particles.bmp", true, true);
   // The glyph page of unicode mode, which unicode.fnt alone switches on.
   if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
     cache_->LoadImage("unicode\\unicode.png", true);
@@ -138,6 +143,11 @@ void GameSession::RegisterKeptImages() {
 
 bool GameSession::LoadStageImage(const std::string& name) {
   // Stage images go through the cache without being kept.
+  // Most games lack most stage images, which is no mistake worth a warning.
+  if (resources_->Locate(name) == TResourcePlace::None) {
+    stageImage_ = nullptr;
+    return false;
+  }
   stageImage_ = cache_->LoadImage(name, false);
   if (stageImage_->failed || !cache_->GetImage(stageImage_)) return false;
   // The ground around a centred image takes its top-left colour.

@@ -1,10 +1,13 @@
 // Scripted input for headless runs: one event per line, "TICK VERB ARGS",
 // applied just before that tick is processed. "#" starts a comment.
-//   move X Y | down X Y [left|right] | up X Y | click X Y | key CODE [alt]
+//   move X Y | down X Y [left|right] | up X Y | click X Y | key KEY [alt]
 //   char CODE | text UTF8-TEXT | activate 0|1
+// KEY is a virtual-key code (Enter 13, Escape 27) or a key name (Escape,
+// Enter, Space, Left, F1, A ...).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +28,13 @@ struct InputEvent {
   int line = 0;
 };
 
-// Parses the whole script. Lines that cannot be read are skipped with a
-// warning naming the line; the rest are kept in tick order (stable).
-std::vector<InputEvent> ParseInputScript(std::string_view text);
+// The virtual-key code of a key name (any letter case) or of a number 0..255.
+std::optional<int> KeyCodeFromName(std::string_view name);
+
+// Parses the whole script into events in tick order (stable). Every line
+// that cannot be read adds "FILE:LINE: reason" to errors; the run should not
+// start then, since the rest of the script would act on the wrong screens.
+std::vector<InputEvent> ParseInputScript(std::string_view text, std::string_view fileName,
+                                         std::vector<std::string>& errors);
 
 }  // namespace qs::shell

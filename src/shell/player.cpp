@@ -1,5 +1,7 @@
 #include "shell/player.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -37,6 +39,28 @@ bool WriteScreenshot(GameSession& session, const std::string& file, std::ostream
   std::string error = "the frame cannot be read";
   if (!session.ReadFrame(pixels) || !WritePng(file, pixels.data(), TGfxDevice::Width, TGfxDevice::Height, &error)) {
     err << "qsplay: cannot write " << file << ": " << error << "\n";
+    return false;
+  }
+  return true;
+}
+
+// The folder an output file goes to must exist and take new files, so a long
+// run does not end with nothing written.
+bool CheckOutput(const std::string& file, std::string& error) {
+  namespace sfs = std::filesystem;
+  sfs::path p(file);
+  sfs::path folder = p.has_parent_path() ? p.parent_path() : sfs::path(".");
+  std::error_code ec;
+  if (!sfs::is_directory(folder, ec)) {
+    error = "cannot write " + file + ": no folder " + folder.string();
+    return false;
+  }
+  if (sfs::is_directory(p, ec)) {
+    error = "cannot write " + file + ": it is a folder";
+    return false;
+  }
+  if (access(folder.c_str(), W_OK | X_OK) != 0) {
+    error = "cannot write " + file + ": folder " + folder.string() + " is not writable";
     return false;
   }
   return true;
@@ -139,19 +163,19 @@ int RunPlayer(const PlayerOptions& options, std::string_view programName, std::o
   log::SetLevel(options.log_level);
   GameLocation location;
   std::string error;
-  if (!LocateGame(options.game, programName, location, error)) {
+  if (!LocateGame(options.game, programName, location, error) || !CheckIsGame(location, programName, error)) {
     err << "qsplay: " << error << "\n";
     return 1;
   }
-  std::vector<InputEvent> input;
-  if (!options.input.empty()) {
-    auto text = fs::ReadWholeFile(options.input);
-    if (!text) {
-      err << "qsplay: cannot read " << options.input << "\n";
-      return 2;
+  for (const auto* list : {&options.screenshots, &options.dumps}) {
+    for (const TickFile& tf : *list) {
+      if (!CheckOutput(tf.file, error)) {
+        err << "qsplay: " << error << "\n";
+        return 1;
+      }
     }
-    input = ParseInputScript(*text);
   }
+  std::vector<InputEvent> input = options.input_events;
   uint64_t seed = options.seed ? *options.seed
                   : options.headless
                       ? kHeadlessSeed

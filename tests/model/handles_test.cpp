@@ -7,9 +7,9 @@ namespace {
 
 TQSElement* Fake(uintptr_t n) { return reinterpret_cast<TQSElement*>(n * 16); }
 
-TEST(HandleTable, IssuedHandlesResolveUntilReleased) {
+TEST(HandleTable, GrantedHandlesResolveUntilReleased) {
   HandleTable t;
-  uint32_t a = t.Issue(Fake(1)), b = t.Issue(Fake(2));
+  uint32_t a = t.Grant(Fake(1)), b = t.Grant(Fake(2));
   EXPECT_NE(a, 0u);
   EXPECT_NE(a, b);
   EXPECT_EQ(t.Resolve(a), Fake(1));
@@ -22,9 +22,9 @@ TEST(HandleTable, IssuedHandlesResolveUntilReleased) {
 
 TEST(HandleTable, AReusedSlotDoesNotRevivePreviousHandles) {
   HandleTable t;
-  uint32_t old = t.Issue(Fake(1));
+  uint32_t old = t.Grant(Fake(1));
   t.Release(old);
-  uint32_t fresh = t.Issue(Fake(2));
+  uint32_t fresh = t.Grant(Fake(2));
   EXPECT_EQ(fresh & HandleTable::kIndexMask, old & HandleTable::kIndexMask);  // same slot
   EXPECT_EQ(t.Resolve(old), nullptr);
   EXPECT_EQ(t.Resolve(fresh), Fake(2));
@@ -34,14 +34,14 @@ TEST(HandleTable, AReusedSlotDoesNotRevivePreviousHandles) {
 
 TEST(HandleTable, ASpentSlotIsRetiredInsteadOfWrapping) {
   HandleTable t;
-  uint32_t first = t.Issue(Fake(1));
+  uint32_t first = t.Grant(Fake(1));
   uint32_t h = first;
   for (uint32_t i = 1; i < HandleTable::kMaxGeneration; ++i) {
     t.Release(h);
-    h = t.Issue(Fake(1));
+    h = t.Grant(Fake(1));
   }
   t.Release(h);
-  uint32_t next = t.Issue(Fake(3));
+  uint32_t next = t.Grant(Fake(3));
   EXPECT_NE(next & HandleTable::kIndexMask, first & HandleTable::kIndexMask);
   for (uint32_t gen = 0; gen <= HandleTable::kMaxGeneration; ++gen)
     EXPECT_EQ(t.Resolve((gen << HandleTable::kIndexBits) | (first & HandleTable::kIndexMask)), nullptr);
@@ -49,7 +49,7 @@ TEST(HandleTable, ASpentSlotIsRetiredInsteadOfWrapping) {
 
 TEST(HandleTable, MalformedHandlesResolveToNothing) {
   HandleTable t;
-  t.Issue(Fake(1));
+  t.Grant(Fake(1));
   for (uint32_t h : {0u, 0xFFFFFFFFu, 5u, HandleTable::kIndexMask, 1u /* generation 0 */})
     EXPECT_EQ(t.Resolve(h), nullptr) << h;
 }

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "script/natives_calendar.h"
+#include "script/calendar.h"
 #include "script/natives_test.h"
 
 namespace qs {

@@ -162,6 +162,15 @@ TEST_F(DemoGame, PlayGoesThroughTheLoadingScreenAndBack) {
   }
 }
 
+TEST_F(DemoGame, TheBestRoundIsKeptForTheNextStart) {
+  // Play, catch the coin once, and let the run end.
+  ASSERT_EQ(PlayDemo("5 click 512 440\n40 click 512 420\n", "--skip-intro --ticks 60 --dump 60:played.json"), 0);
+  ASSERT_EQ(Var(Dump("played.json"), kRoot, "BEST"), 1);
+  // The next start shows the menu with that best round.
+  ASSERT_EQ(PlayDemo("", "--skip-intro --ticks 10 --dump 10:next.json"), 0);
+  EXPECT_EQ(Var(Dump("next.json"), kRoot, "BEST"), 1);
+}
+
 // The coin shows one frame of its 4 x 2 grid at a time: face-on frames
 // cover a point left of its centre, edge-on frames (2 and 6) do not.
 TEST_F(DemoGame, TheCoinTurnsFrameByFrame) {

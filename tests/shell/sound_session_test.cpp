@@ -12,7 +12,7 @@
 #include "media/image_cache.h"
 #include "media/sound.h"
 #include "render/png_writer.h"
-#include "render/textures.h"
+#include "render/render_targets.h"
 #include "shell/game_session.h"
 #include "support/description_writer.h"
 #include "support/sound_fixtures.h"

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "media/store.h"
+#include "media/store_writer.h"
 #include "qstool/commands.h"
 #include "support/temp_dir.h"
 
@@ -68,6 +69,18 @@ TEST(StoreCommand, PackListExtractRoundTrip) {
   const Outcome toStdout = RunStore({"extract", store, "\xD0\xB4\xD0\xBE\xD0\xBC.bmp"});
   EXPECT_EQ(toStdout.status, 0);
   EXPECT_EQ(toStdout.out, files[3].bytes);
+  // Folders with "/" as well as "\".
+  const Outcome slash = RunStore({"extract", store, "menu/back.jpg"});
+  EXPECT_EQ(slash.status, 0);
+  EXPECT_EQ(slash.out, "jpeg bytes");
+
+  // Everything at once, the store's folders made as folders.
+  const auto all = dir.path() / "all";
+  ASSERT_EQ(RunStore({"extract", store, "--all", "-o", all.string()}).status, 0);
+  EXPECT_EQ(test::ReadFile(all / "MENU" / "BACK.JPG"), "jpeg bytes");
+  EXPECT_EQ(test::ReadFile(all / "SOUNDS" / "CLICK.WAV"), binary);
+  EXPECT_EQ(test::ReadFile(all / "\xD0\x94\xD0\x9E\xD0\x9C.BMP"), files[3].bytes);
+  EXPECT_EQ(test::ReadFile(all / "EMPTY.TXT"), "");
 
   // Packing the same folder again gives the same bytes.
   const std::string again = (dir.path() / "again.qst").string();
@@ -91,6 +104,9 @@ TEST(StoreCommand, Failures) {
       {{"pack", folder.string(), "-o", (dir.path() / "clash.qst").string()}, 1},
       {{"list", (dir.path() / "absent.qst").string()}, 2},
       {{"pack", good}, 2},
+      {{"extract", good}, 2},
+      {{"extract", good, "x", "--all", "-o", (dir.path() / "x").string()}, 2},
+      {{"extract", good, "--all"}, 2},
       {{}, 2},
   };
   for (const Case& c : cases) {
@@ -98,6 +114,19 @@ TEST(StoreCommand, Failures) {
     for (const auto& a : c.args) joined += a + " ";
     EXPECT_EQ(RunStore(c.args).status, c.status) << joined;
   }
+}
+
+// A crafted store cannot place files outside the folder it is extracted to.
+TEST(StoreCommand, ExtractAllStaysInsideItsFolder) {
+  test::TempDir dir;
+  const std::string store = (dir.path() / "evil.qst").string();
+  dir.Write("evil.qst", BuildStore({{"..\\..\\ESCAPED.TXT", "no"}, {"\\ROOTED.TXT", "no"}, {"OK\\FINE.TXT", "yes"}}));
+  const auto out = dir.path() / "out" / "deep";
+  EXPECT_EQ(RunStore({"extract", store, "--all", "-o", out.string()}).status, 1);
+  EXPECT_EQ(test::ReadFile(out / "OK" / "FINE.TXT"), "yes");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "ESCAPED.TXT"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "out" / "ESCAPED.TXT"));
+  EXPECT_FALSE(std::filesystem::exists("/ROOTED.TXT"));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace qs::tool {
 
+void AddCheckCommand(CLI::App& app, int& status);         // check
+void AddNewCommand(CLI::App& app, int& status);           // new
 void AddDescriptionCommands(CLI::App& app, int& status);  // dump, build
 void AddScriptCommand(CLI::App& app, int& status);        // script
 void AddStoreCommand(CLI::App& app, int& status);         // store list|extract|pack

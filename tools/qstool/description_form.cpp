@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <set>
 
+#include "model/property_json.h"
 #include "platform/cp1251.h"
 #include "platform/text.h"
 
@@ -20,13 +21,6 @@ using codec::VarEntry;
 // Reals that a number cannot carry exactly (infinities, NaNs) travel as bits.
 constexpr std::string_view kBitsPrefix = "bits:";
 
-Json RealToJson(double r) {
-  if (std::isfinite(r)) return r;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "bits:0x%016llX", static_cast<unsigned long long>(std::bit_cast<uint64_t>(r)));
-  return std::string(buf);
-}
-
 std::string ToHex(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string out;
@@ -37,21 +31,7 @@ std::string ToHex(std::string_view bytes) {
   return out;
 }
 
-Json ValueToJson(const PropDef& prop, const Value& v) {
-  switch (prop.kind) {
-    case PropKind::Real: return RealToJson(v.r);
-    case PropKind::Text: return Cp1251ToUtf8(v.s);
-    case PropKind::Cardinal: return static_cast<uint32_t>(v.i);
-    case PropKind::Bool:
-      if (v.i == 0 || v.i == 1) return v.i == 1;
-      return v.i;
-    case PropKind::Enum:
-      if (prop.enumDef && v.i >= 0 && static_cast<size_t>(v.i) < prop.enumDef->values.size())
-        return std::string(prop.enumDef->values[static_cast<size_t>(v.i)]);
-      return v.i;
-    default: return v.i;
-  }
-}
+Json ValueToJson(const PropDef& prop, const Value& v) { return PropertyValueToJson(prop, v.i, v.r, v.s); }
 
 bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "media/store.h"
 #include "media/store_writer.h"
@@ -20,7 +21,43 @@ struct StoreOptions {
   std::string name;
   std::string folder;
   std::string output;
+  bool all = false;
 };
+
+// Where an entry goes under DIR: its folders become folders. A name that is
+// absolute or climbs out of DIR is refused, so a crafted store cannot write
+// elsewhere.
+std::optional<std::filesystem::path> EntryPath(const std::filesystem::path& dir, const std::string& utf8Name) {
+  std::string relative = utf8Name;
+  std::replace(relative.begin(), relative.end(), '\\', '/');
+  std::filesystem::path p(relative);
+  if (relative.empty() || p.is_absolute() || p.has_root_name()) return std::nullopt;
+  for (const auto& part : p)
+    if (part == ".." || part == ".") return std::nullopt;
+  return dir / p;
+}
+
+int RunExtractAll(const TQSStore& store, const StoreOptions& o) {
+  namespace sfs = std::filesystem;
+  int status = 0;
+  for (size_t i = 0; i < store.Entries().size(); ++i) {
+    const std::string shown = Cp1251ToUtf8(store.Entries()[i].name);
+    auto target = EntryPath(o.output, shown);
+    std::string data;
+    std::error_code ec;
+    if (!target) {
+      std::cerr << "qstool store extract: entry " << shown << " names a place outside " << o.output << "; skipped\n";
+      status = 1;
+    } else if (!store.ReadEntryAt(static_cast<int>(i), data)) {
+      std::cerr << "qstool store extract: entry " << shown << " cannot be read; skipped\n";
+      status = 1;
+    } else if (sfs::create_directories(target->parent_path(), ec), ec || !fs::WriteFileAtomic(*target, data)) {
+      std::cerr << "qstool store extract: cannot write " << target->string() << "\n";
+      status = 1;
+    }
+  }
+  return status;
+}
 
 bool OpenOrComplain(TQSStore& store, const std::string& file, const char* verb) {
   if (store.OpenStore(file)) return true;
@@ -37,10 +74,22 @@ int RunList(const StoreOptions& o) {
 }
 
 int RunExtract(const StoreOptions& o) {
+  if (o.all == !o.name.empty()) {
+    std::cerr << "qstool store extract: give either NAME or --all\n";
+    return 2;
+  }
+  if (o.all && o.output.empty()) {
+    std::cerr << "qstool store extract: --all needs -o DIR\n";
+    return 2;
+  }
   TQSStore store;
   if (!OpenOrComplain(store, o.store, "extract")) return 1;
+  if (o.all) return RunExtractAll(store, o);
+  // Folders may be given with "/" as well as the store's own "\".
+  std::string given = o.name;
+  std::replace(given.begin(), given.end(), '/', '\\');
   std::string name;
-  if (!Utf8ToCp1251(o.name, name)) {
+  if (!Utf8ToCp1251(given, name)) {
     std::cerr << "qstool store extract: " << o.name << " has characters a store name cannot hold\n";
     return 1;
   }
@@ -113,10 +162,11 @@ void AddStoreCommand(CLI::App& app, int& status) {
   list->add_option("STORE", o->store, "resource store (.qst)")->required()->check(CLI::ExistingFile);
   list->callback([o, &status] { status = RunList(*o); });
 
-  CLI::App* extract = s->add_subcommand("extract", "Write one entry, decompressed");
+  CLI::App* extract = s->add_subcommand("extract", "Write one entry, or all of them, decompressed");
   extract->add_option("STORE", o->store, "resource store (.qst)")->required()->check(CLI::ExistingFile);
-  extract->add_option("NAME", o->name, "entry name (any letter case)")->required();
-  extract->add_option("-o,--output", o->output, "output file (default: standard output)");
+  extract->add_option("NAME", o->name, "entry name (any letter case; folders with \\ or /)");
+  extract->add_flag("--all", o->all, "every entry, into the folder -o DIR, its folders made as needed");
+  extract->add_option("-o,--output", o->output, "output file (default: standard output); with --all, the folder");
   extract->callback([o, &status] { status = RunExtract(*o); });
 
   CLI::App* pack = s->add_subcommand("pack", "Pack every file under a folder into a store");

@@ -270,4 +270,27 @@ Canvas CoinSheet() {
   return c;
 }
 
+Canvas Pointer() {
+  Canvas c(32, 32);
+  // A dark rim drawn larger under the light arrow keeps it visible on every
+  // background; the tip is the element's position.
+  const std::vector<std::pair<float, float>> arrow = {{1, 1}, {1, 24}, {7, 18}, {12, 28}, {16, 26}, {11, 17}, {19, 17}};
+  std::vector<std::pair<float, float>> rim;
+  for (const auto& [x, y] : arrow) rim.push_back({x + (x > 6 ? 1.5f : -0.5f), y + (y > 6 ? 1.5f : -0.5f)});
+  c.Polygon(rim, Hex(0x1A1030));
+  c.Polygon(arrow, Hex(0xFFE27A));
+  return c;
+}
+
+Canvas AppIcon() {
+  Canvas c(256, 256);
+  c.RoundBox(8, 8, 248, 248, 48, [](float, float y) { return Mix(Hex(0x231A48), Hex(0x05040F), y / 240); });
+  c.Disc(128, 132, 80, Hex(0xFFC860, 0.3f), 14);
+  c.Disc(128, 128, 70, Hex(0xB8791A));
+  c.Disc(128, 124, 62, Hex(0xFFD36A));
+  c.Polygon({{128, 74}, {142, 112}, {182, 112}, {150, 136}, {162, 176}, {128, 152}, {94, 176}, {106, 136}, {74, 112}, {114, 112}},
+            Hex(0xFFF4C8));
+  return c;
+}
+
 }  // namespace demo

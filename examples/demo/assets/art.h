@@ -22,6 +22,8 @@ Canvas BarFill();
 Canvas Moon();
 // A spinning coin, 8 frames of 96 x 96 in 4 columns and 2 rows.
 Canvas CoinSheet();
+Canvas Pointer();     // the game's own mouse pointer, tip at the top-left
+Canvas AppIcon();     // the desktop icon of the installed example, 256 x 256
 inline constexpr int kCoinColumns = 4;
 inline constexpr int kCoinRows = 2;
 

@@ -1,6 +1,7 @@
 // Draws and synthesises the example game's media into a folder, laid out
 // as the resource store holds it: `qstool store pack` turns the folder into
-// the game's store. Usage: make_assets OUTPUT-FOLDER
+// the game's store. Usage: make_assets OUTPUT-FOLDER [ICON.png]; the icon is
+// the installed example's desktop icon, kept out of the store.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,8 +25,8 @@ bool WriteText(const stdfs::path& file, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: make_assets OUTPUT-FOLDER\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: make_assets OUTPUT-FOLDER [ICON.png]\n";
     return 2;
   }
   const stdfs::path out = argv[1];
@@ -51,10 +52,11 @@ int main(int argc, char** argv) {
             // The colour image "moon_c.jpg" takes its alpha from "moon.bmp",
             // the mask named by the part of its name before the "_".
             WriteJpeg(out / "moon_c.jpg", moon, 92) && WriteMaskBmp(out / "moon.bmp", moon) &&
-            WritePng(out / "coin.png", CoinSheet()) &&
+            WritePng(out / "coin.png", CoinSheet()) && WritePng(out / "pointer.png", Pointer()) &&
             WriteText(out / "coin.an", std::to_string(kCoinColumns) + "\n" + std::to_string(kCoinRows) + "\n") &&
             WriteWav(out / "sounds" / "click.wav", ClickChime(), 1, kRate) &&
             WriteWav(out / "sounds" / "coin.wav", CoinDing(), 1, kRate) &&
             WriteOgg(out / "sounds" / "music.ogg", Tune(), 2, kRate);
+  if (ok && argc == 3) ok = WritePng(argv[2], AppIcon());
   return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "script/natives_date_format.h"
+#include "script/date_format.h"
 
 #include <cctype>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <string>
 
-#include "script/natives_calendar.h"
+#include "script/calendar.h"
 
 namespace qs::natives {
 

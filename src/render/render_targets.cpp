@@ -1,6 +1,8 @@
-#include "render/textures.h"
+#include "render/render_targets.h"
 
 #include <epoxy/gl.h>
+
+#include <algorithm>
 
 #include "platform/log.h"
 #include "render/gl_texture.h"
@@ -64,6 +66,25 @@ bool TRenderTarget::ReadPixels(std::vector<uint32_t>& out) const {
   glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, out.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool TRenderTarget::ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& out) const {
+  if (!framebuffer_ || width <= 0 || height <= 0 || !device_.MakeCurrent()) return false;
+  out.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+  const int64_t l = std::max<int64_t>(x, 0), t = std::max<int64_t>(y, 0);
+  const int64_t r = std::min<int64_t>(int64_t{x} + width, width_), b = std::min<int64_t>(int64_t{y} + height, height_);
+  if (l >= r || t >= b) return true;
+  device_.FlushPending();
+  GLint previous = 0;
+  glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glPixelStorei(GL_PACK_ROW_LENGTH, width);
+  uint32_t* first = out.data() + static_cast<size_t>(t - y) * width + static_cast<size_t>(l - x);
+  glReadPixels(static_cast<GLint>(l), static_cast<GLint>(t), static_cast<GLsizei>(r - l),
+               static_cast<GLsizei>(b - t), GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, first);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, previous);
   return glGetError() == GL_NO_ERROR;
 }

@@ -1,4 +1,4 @@
-#include "render/images.h"
+#include "render/image_textures.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "media/names.h"
+#include "media/resource_names.h"
 
 #include "platform/text.h"
 

@@ -34,6 +34,9 @@ class TRenderTarget : public TGfxSurface {
 
   // Width x Height pixels, rows top to bottom, colour layout.
   bool ReadPixels(std::vector<uint32_t>& out) const;
+  // The rectangle of width x height pixels at (x, y), rows from the top;
+  // what lies outside the target reads as transparent black.
+  bool ReadPixels(int x, int y, int width, int height, std::vector<uint32_t>& out) const;
   // Writes the first pixels.size() pixels (row-major from the top-left);
   // more than the target holds is refused.
   bool WritePixels(std::span<const uint32_t> pixels);

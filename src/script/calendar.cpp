@@ -1,4 +1,4 @@
-#include "script/natives_calendar.h"
+#include "script/calendar.h"
 
 #include <cmath>
 
