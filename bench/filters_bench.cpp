@@ -23,8 +23,8 @@
 #include "platform/window.h"
 #include "render/canvas.h"
 #include "render/device.h"
-#include "render/images.h"
-#include "render/textures.h"
+#include "render/image_textures.h"
+#include "render/render_targets.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "render/textures.h"
+#include "render/render_targets.h"
 #include "script/random.h"
 
 namespace qs {

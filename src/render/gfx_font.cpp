@@ -7,7 +7,7 @@
 #include "platform/text.h"
 #include "platform/log.h"
 #include "render/canvas.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "render/device.h"
 #include "render/font_archive.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 
 namespace qs {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "render/device.h"
-#include "render/images.h"
+#include "render/image_textures.h"
 #include "render/system_font.h"
 
 namespace qs {

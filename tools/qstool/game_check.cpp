@@ -4,7 +4,7 @@
 #include <set>
 
 #include "game/engine_natives.h"
-#include "media/names.h"
+#include "media/resource_names.h"
 #include "media/resources.h"
 #include "media/sound_table.h"
 #include "media/store.h"
