@@ -6,7 +6,9 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
+#include "platform/cp1251.h"
 #include "render/gfx_font.h"
+#include "render/system_text.h"
 
 namespace qs {
 namespace {
@@ -22,9 +24,26 @@ EngineState* EngineOf(const TQSElement& e) {
 
 bool Whole(double v) { return v == std::floor(v); }
 
+// Encoded text as 16-bit characters: an escape (the byte 1 and two more)
+// gives its code, every other byte its code page character.
+std::vector<uint16_t> WideCharacters(std::string_view text) {
+  std::vector<uint16_t> out;
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i, true)) {
+    if (CharLength(text, i, true) == 3)
+      out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i + 1]) | static_cast<uint8_t>(text[i + 2]) << 8));
+    else
+      out.push_back(static_cast<uint16_t>(Cp1251CodePoint(static_cast<uint8_t>(text[i]))));
+  }
+  return out;
+}
+
 }  // namespace
 
 TQSText::TQSText() : TQSElement(*FindClassSchema("TQSText")) {}
+
+TQSText::~TQSText() {
+  if (ElementTree* t = Tree(); t && t->systemText) t->systemText->Forget(Handle());
+}
 
 void TQSText::SetSizeX(int v) {
   SetIntOf(PropId::SizeX, v);
@@ -133,7 +152,32 @@ void TQSText::Render(int layer, uint32_t /*colour*/, double offsetX, double offs
   // Both colours nearly transparent: nothing to see.
   if (IntOf(PropId::hxTrans1) < kMinOpacity && IntOf(PropId::hxTrans2) < kMinOpacity) return;
   Tree()->fonts->Follow(*st->device);
-  DrawLines(*font, offsetX + PosX() + BoxX(), offsetY + PosY() + BoxY());
+  const double boxX = offsetX + PosX() + BoxX(), boxY = offsetY + PosY() + BoxY();
+  if (st->script.unicodeMode && (Uni() || Focused()))
+    DrawSystemText(*font, boxX, boxY);
+  else
+    DrawLines(*font, boxX, boxY);
+}
+
+void TQSText::DrawSystemText(TGfxFont& font, double boxX, double boxY) {
+  EngineState* st = EngineOf(*this);
+  SystemText* system = Tree()->systemText;
+  if (!system) return;
+  const TGfxImage* image = system->Image(Handle(), WideCharacters(Text()), *st->device);
+  if (!image || image->VisibleHeight() <= 0) return;
+  font.scale = Scale();
+  const double scale = 1.5 * font.TextHeight("W") / image->VisibleHeight();
+  double x = boxX, y = boxY;
+  if (PosHor() == kPhCenter) x += GetSizeX() / 2.0;
+  else if (PosHor() == kPhRight) x += GetSizeX();
+  if (PosVert() == kPvCenter) y += GetSizeY() / 2.0;
+  else if (PosVert() == kPvBottom) y += GetSizeY();
+  TGfxCanvas& canvas = *st->canvas;
+  const bool wasAntialias = canvas.Antialias();
+  canvas.SetAntialias(true);
+  canvas.DrawRot(image, static_cast<float>(x), static_cast<float>(y), 0, static_cast<float>(scale), 0, Colour1(),
+                 1284);
+  canvas.SetAntialias(wasAntialias);
 }
 
 void TQSText::DrawLines(TGfxFont& font, double boxX, double boxY) {

@@ -16,6 +16,7 @@ class TGfxFont;
 class TQSText : public TQSElement {
  public:
   TQSText();
+  ~TQSText() override;
   void SetSizeX(int v) override;
   void SetSizeY(int v) override { SetIntOf(PropId::SizeY, v); }
   int GetSizeX() const override { return static_cast<int>(IntOf(PropId::SizeX)); }
@@ -73,6 +74,9 @@ class TQSText : public TQSElement {
   TGfxFont* ResolveFont();
   bool UnicodeMode() const;
   void DrawLines(TGfxFont& font, double boxX, double boxY);
+  // Unicode mode, for texts marked Uni and the focused text: the raw text
+  // through the system face, centred on the box point the anchors choose.
+  void DrawSystemText(TGfxFont& font, double boxX, double boxY);
 
   std::string display_;
   int lines_ = 1;

@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "platform/log.h"
+#include "render/system_text.h"
 
 namespace qs {
 namespace {
@@ -92,6 +93,7 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
     if (g.unicode) {
       g.root->Language().OpenUnicodeTable();
       g.root->Engine().script.unicodeMode = true;
+      g.root->SystemFace().SetFace(Cp1251ToUtf8(g.unicode->font.face), g.unicode->ttf);
     }
   }
   g.title = g.root->Translate("Title");

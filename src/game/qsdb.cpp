@@ -5,6 +5,7 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/gfx_font.h"
+#include "render/system_text.h"
 
 namespace qs {
 
@@ -32,17 +33,20 @@ TQSDB::TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder)
       ownState_(std::make_unique<EngineState>()),
       language_(std::make_unique<LanguageTables>(gameFolder_)),
       sprites_(std::make_unique<SpritePool>()),
-      fonts_(std::make_unique<TGfxFonts>()) {
+      fonts_(std::make_unique<TGfxFonts>()),
+      systemText_(std::make_unique<SystemText>()) {
   ownState_->script.baseFolder = gameFolder_;
   Tree()->engine = ownState_.get();
   Tree()->translate = [this](std::string_view name) { return Translate(name); };
   Tree()->fonts = fonts_.get();
+  Tree()->systemText = systemText_.get();
 }
 
 TQSDB::~TQSDB() {
   ElementTree* t = Tree();
   t->translate = nullptr;
   t->fonts = nullptr;
+  t->systemText = nullptr;
   if (t->engine == ownState_.get()) t->engine = nullptr;
 }
 

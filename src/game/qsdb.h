@@ -19,6 +19,7 @@ namespace qs {
 class ClassRegistry;
 struct EngineState;
 class TGfxFonts;
+class SystemText;
 
 class TQSDB : public TQSElement {
  public:
@@ -65,6 +66,8 @@ class TQSDB : public TQSElement {
   SpritePool& Sprites() { return *sprites_; }
   // The bitmap fonts of the archive FileFonts names.
   TGfxFonts& Fonts() { return *fonts_; }
+  // The system face unicode texts are drawn with.
+  SystemText& SystemFace() { return *systemText_; }
 
   // Hands MaxMem and AlwaysLoadIm to the engine's image cache; the setters
   // do so as well once there is one.
@@ -149,6 +152,7 @@ class TQSDB : public TQSElement {
   std::filesystem::path stateFilePath_;
   std::unique_ptr<SpritePool> sprites_;
   std::unique_ptr<TGfxFonts> fonts_;
+  std::unique_ptr<SystemText> systemText_;
   CheatDetector typed_;
   std::string cheat_;
 };

@@ -18,6 +18,7 @@ class ClassRegistry;
 class EventRunner;
 struct EngineState;
 class TGfxFonts;
+class SystemText;
 class TQSElement;
 
 class KeyTable {
@@ -55,6 +56,8 @@ struct ElementTree {
   // Above 0 while the root loads or initialises: animations then leave
   // their frame tables empty and compile them when next drawn.
   int rebuildsHeld = 0;
+  // Texts drawn with the system face in unicode mode.
+  SystemText* systemText = nullptr;
 };
 
 // Holds animation rebuilds back for the life of the scope.
