@@ -29,8 +29,8 @@ TEST(RealDisplay, FullScreenIsCheckedAgainstTheWindowSystem) {
   EXPECT_FALSE(w->SetFullscreen(true)) << "no window manager carries full screen out";
   EXPECT_EQ(w->ClientSize(), (platform::Size{1024, 768}));
   EXPECT_EQ(w->DrawableSize(), (platform::Size{1024, 768}));
-  EXPECT_EQ(w->CanvasRect(), (platform::Rect{0, 0, 1024, 768}));
-  EXPECT_EQ(w->WindowToCanvasPoint(512, 20), (platform::Point{512, 20}));
+  EXPECT_EQ(w->CanvasRect(), (Rect{0, 0, 1024, 768}));
+  EXPECT_EQ(w->WindowToCanvasPoint(512, 20), (Point{512, 20}));
   // Back to windowed works as ever.
   EXPECT_TRUE(w->SetFullscreen(false));
   EXPECT_EQ(w->ClientSize(), (platform::Size{1024, 768}));
