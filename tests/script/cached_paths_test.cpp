@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -115,8 +116,10 @@ TEST(CachedPaths, ScriptsOfTheTestsRunAlikeBothWays) {
     for (const std::string& text : QuotedTexts(code.str())) {
       // Scripts only, and none whose outcome depends on the clock.
       if (text.find(":=") == std::string::npos && text.find("(") == std::string::npos) continue;
-      if (text.find("NOW") != std::string::npos || text.find("TIME") != std::string::npos ||
-          text.find("DATE") != std::string::npos)
+      std::string upper = text;
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (upper.find("NOW") != std::string::npos || upper.find("TIME") != std::string::npos ||
+          upper.find("DATE") != std::string::npos)
         continue;
       SCOPED_TRACE(entry.path().filename().string());
       ExpectSamePaths(text);
