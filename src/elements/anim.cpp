@@ -1,5 +1,6 @@
 #include "elements/anim.h"
 
+#include "elements/element_support.h"
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -14,15 +15,6 @@
 namespace qs {
 
 namespace {
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
-
-int AnchorShift(int anchor, int size) { return anchor == 1 ? size / 2 : anchor == 2 ? size : 0; }
-
-int Wrap(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
 
 // Source pixels to cut off at one edge so the quad stays within the band the
 // canvas can take; nothing when the scale gives no sensible count.

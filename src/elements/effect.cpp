@@ -1,5 +1,6 @@
 #include "elements/effect.h"
 
+#include "elements/element_support.h"
 #include <cmath>
 
 #include "elements/effect_file.h"
@@ -14,11 +15,6 @@
 namespace qs {
 
 namespace {
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
 
 EngineState::ParticleManager* ManagerOf(const TQSElement& e) {
   EngineState* st = EngineOf(e);

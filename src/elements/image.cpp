@@ -1,5 +1,6 @@
 #include "elements/image.h"
 
+#include "elements/element_support.h"
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -30,14 +31,8 @@ int RoundInt(double v) {
   return static_cast<int>(std::clamp(RoundHalfEven(v), -2147483648.0, 2147483647.0));
 }
 
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
-
 // The offset from the anchor point to the left (top) edge: 0, half or all
 // of the size, halving toward zero.
-int AnchorShift(int anchor, int size) { return anchor == 1 ? size / 2 : anchor == 2 ? size : 0; }
 double AnchorShift(int anchor, double size) {
   return anchor == 1 ? size / 2 : anchor == 2 ? size : 0;
 }

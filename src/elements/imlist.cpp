@@ -1,5 +1,6 @@
 #include "elements/imlist.h"
 
+#include "elements/element_support.h"
 #include <algorithm>
 #include <charconv>
 #include <numbers>
@@ -14,15 +15,6 @@
 #include "render/image_textures.h"
 
 namespace qs {
-
-namespace {
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
-
-}  // namespace
 
 TQSImList::TQSImList() : TQSElement(*FindClassSchema("TQSImList")) {
   // A list handles its own mouse events; the root does not see them.

@@ -1,5 +1,6 @@
 #include "elements/screen.h"
 
+#include "elements/element_support.h"
 #include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
@@ -7,19 +8,6 @@
 #include "render/image_textures.h"
 
 namespace qs {
-
-namespace {
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
-
-int AnchorShift(int anchor, int size) { return anchor == 1 ? size / 2 : anchor == 2 ? size : 0; }
-
-int Wrap(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
-
-}  // namespace
 
 TQSScreen::TQSScreen() : TQSElement(*FindClassSchema("TQSScreen")) {
   // Screens process and take the mouse even while invisible; the shell's

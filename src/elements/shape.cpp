@@ -1,5 +1,6 @@
 #include "elements/shape.h"
 
+#include "elements/element_support.h"
 #include <algorithm>
 #include <cmath>
 
@@ -19,11 +20,6 @@ constexpr int kStBox = 0;
 constexpr int kStCircle = 1;
 
 int RoundPx(double v) { return static_cast<int>(std::lround(v)); }
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
 
 }  // namespace
 

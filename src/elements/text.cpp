@@ -1,5 +1,6 @@
 #include "elements/text.h"
 
+#include "elements/element_support.h"
 #include <cmath>
 
 #include "elements/text_layout.h"
@@ -16,11 +17,6 @@ namespace {
 constexpr int kPhCenter = 1, kPhRight = 2;
 constexpr int kPvCenter = 1, kPvBottom = 2;
 constexpr int kMinOpacity = 6;
-
-EngineState* EngineOf(const TQSElement& e) {
-  ElementTree* t = e.Tree();
-  return t ? t->engine : nullptr;
-}
 
 bool Whole(double v) { return v == std::floor(v); }
 

@@ -1,0 +1,25 @@
+// Small helpers every element kind draws with.
+#pragma once
+
+#include <cstdint>
+
+#include "model/element.h"
+#include "model/element_tree.h"
+
+namespace qs {
+
+struct EngineState;
+
+// The process-wide values of the tree the element is in; null outside one.
+inline EngineState* EngineOf(const TQSElement& e) {
+  ElementTree* t = e.Tree();
+  return t ? t->engine : nullptr;
+}
+
+// How far an anchor (0 left/top, 1 centre, 2 right/bottom) moves an edge.
+inline int AnchorShift(int anchor, int size) { return anchor == 1 ? size / 2 : anchor == 2 ? size : 0; }
+
+// A 64-bit script value narrowed as a 32-bit integer wraps.
+inline int Wrap(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
+
+}  // namespace qs
