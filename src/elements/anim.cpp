@@ -269,19 +269,17 @@ int TQSExAnim::GetSizeY() const {
   return a ? a->GetSizeY() : 0;
 }
 
-int TQSExAnim::LeftEdge(const TQSAnim& a) const { return Wrap(int64_t{X()} - AnchorShift(PosHor(), a.GetSizeX())); }
-int TQSExAnim::TopEdge(const TQSAnim& a) const { return Wrap(int64_t{Y()} - AnchorShift(PosVert(), a.GetSizeY())); }
+int TQSExAnim::LeftEdge(const TQSAnim& a) const { return AnchoredEdge(X(), PosHor(), a.GetSizeX()); }
+int TQSExAnim::TopEdge(const TQSAnim& a) const { return AnchoredEdge(Y(), PosVert(), a.GetSizeY()); }
 
 int TQSExAnim::AbsX() const {
   TQSAnim* a = Referenced();
-  int left = a ? LeftEdge(*a) : X();
-  return Parent() ? Wrap(int64_t{Parent()->AbsX()} + left) : left;
+  return AbsoluteX(*this, a ? LeftEdge(*a) : X());
 }
 
 int TQSExAnim::AbsY() const {
   TQSAnim* a = Referenced();
-  int top = a ? TopEdge(*a) : Y();
-  return Parent() ? Wrap(int64_t{Parent()->AbsY()} + top) : top;
+  return AbsoluteY(*this, a ? TopEdge(*a) : Y());
 }
 
 void TQSExAnim::Process() {

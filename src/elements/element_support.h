@@ -22,4 +22,15 @@ inline int AnchorShift(int anchor, int size) { return anchor == 1 ? size / 2 : a
 // A 64-bit script value narrowed as a 32-bit integer wraps.
 inline int Wrap(int64_t v) { return static_cast<int>(static_cast<uint32_t>(v)); }
 
+// The edge of a box of that size anchored at pos.
+inline int AnchoredEdge(int pos, int anchor, int size) { return Wrap(int64_t{pos} - AnchorShift(anchor, size)); }
+
+// An edge relative to the parent made absolute (a root's edges already are).
+inline int AbsoluteX(const TQSElement& e, int left) {
+  return e.Parent() ? Wrap(int64_t{e.Parent()->AbsX()} + left) : left;
+}
+inline int AbsoluteY(const TQSElement& e, int top) {
+  return e.Parent() ? Wrap(int64_t{e.Parent()->AbsY()} + top) : top;
+}
+
 }  // namespace qs

@@ -110,23 +110,21 @@ int TQSExScreen::GetSizeY() const {
 }
 
 int TQSExScreen::LeftEdge(const TQSElement& s) const {
-  return Wrap(int64_t{X()} - AnchorShift(PosHor(), s.GetSizeX()));
+  return AnchoredEdge(X(), PosHor(), s.GetSizeX());
 }
 
 int TQSExScreen::TopEdge(const TQSElement& s) const {
-  return Wrap(int64_t{Y()} - AnchorShift(PosVert(), s.GetSizeY()));
+  return AnchoredEdge(Y(), PosVert(), s.GetSizeY());
 }
 
 int TQSExScreen::AbsX() const {
   TQSElement* s = Referenced();
-  int left = s ? LeftEdge(*s) : X();
-  return Parent() ? Wrap(int64_t{Parent()->AbsX()} + left) : left;
+  return AbsoluteX(*this, s ? LeftEdge(*s) : X());
 }
 
 int TQSExScreen::AbsY() const {
   TQSElement* s = Referenced();
-  int top = s ? TopEdge(*s) : Y();
-  return Parent() ? Wrap(int64_t{Parent()->AbsY()} + top) : top;
+  return AbsoluteY(*this, s ? TopEdge(*s) : Y());
 }
 
 void TQSExScreen::SetVis(bool v) {
