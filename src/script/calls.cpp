@@ -50,9 +50,8 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
     static const std::string kVar = "VAR", kValue = "VALUE";
     const std::string& kind = index >= 0 ? kVar : kValue;
     if (reuse) {
-      TVarItem& item = list.Item(static_cast<int>(i));
-      if (!SameName(item.Name, kind)) item.Name = kind;
-      item.Value = std::move(v);
+      list.SetName(static_cast<int>(i), kind);
+      list.Item(static_cast<int>(i)).Value = std::move(v);
     } else {
       list.Append(TVarItem{kind, std::move(v)});
     }
@@ -114,12 +113,15 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
     if (!EvalRange(p, args[i].first, args[i].second, v)) {
       ExprError("Invalid expression in function params: " + p.Readable(args[i].first, args[i].second), 7);
       ok = false;
-    } else if (Store(proc.Params[i], v) == StoreResult::Attribute) {
+    } else if (int slot = vars_.IndexOf(proc.Params[i], proc.ParamHashes[i]); slot >= 0) {
+      vars_.Item(slot).Value = std::move(v);
+    } else if (StoreOutside(proc.Params[i], v) == StoreResult::Attribute) {
       ExprError("Duplicate variable name: " + proc.Params[i], 24);
       ok = false;
     }
   }
-  if (ok && proc.IsFunction) vars_.Remove("RESULT");
+  static const uint32_t kResultHash = NameIndex::Hash("RESULT");
+  if (ok && proc.IsFunction && vars_.MayHave(kResultHash)) vars_.Remove("RESULT");
   if (ok) {
     RunList(*proc.Body, 0, proc.Body->Size());
     Tok signal = signal_;
@@ -134,11 +136,21 @@ bool TQSInterpreter::CallProcedure(const TProcItem& proc, const Program& p, cons
   if (!ok) return false;
   // What the body left behind, taken before the frame is undone: the
   // result, and the values of parameters passed by name.
-  bool hasResult = proc.IsFunction && GetVarRecIn(vars_, "RESULT", out);
+  bool hasResult = false;
+  if (proc.IsFunction) {
+    int slot = vars_.IndexOf("RESULT", kResultHash);
+    if (slot >= 0) {
+      out = vars_.ValueAt(slot);
+      hasResult = true;
+    } else {
+      hasResult = GetOutside(vars_, "RESULT", out);
+    }
+  }
   varArgs_.clear();
   for (size_t i = 0; i < args.size(); ++i) {
     if (!argList.isName[i]) continue;
-    if (const Variant* value = vars_.Peek(proc.Params[i])) varArgs_.emplace_back(i, *value);
+    int slot = vars_.IndexOf(proc.Params[i], proc.ParamHashes[i]);
+    if (slot >= 0) varArgs_.emplace_back(i, vars_.ValueAt(slot));
   }
   frame.End();
   for (auto& [i, value] : varArgs_) {

@@ -186,6 +186,11 @@ class TQSInterpreter::Evaluator {
   }
 
   void ApplyBinary(Tok op, Variant& out, Variant& right) {
+    if (in_.caching_ && ApplyIntegerInPlace(op, out, right)) return;
+    ApplyGeneral(op, out, right);
+  }
+
+  [[gnu::noinline]] void ApplyGeneral(Tok op, Variant& out, Variant& right) {
     if (in_.caching_ && ApplyNumericInPlace(op, out, right)) return;
     if (out.IsString()) TranslateKey(out);
     if (right.IsString()) TranslateKey(right);
@@ -223,8 +228,16 @@ class TQSInterpreter::Evaluator {
   }
 
   // A variable name without an index: the own list, else a path.
-  void ReadPlain(int token, std::string_view name, Variant& out) {
+  [[gnu::always_inline]] void ReadPlain(int token, std::string_view name, Variant& out) {
     const Variant* v = in_.ReadVarAt(p_, token);
+    if (v && !in_.vars_.HasArray(name)) {
+      out = *v;
+      return;
+    }
+    ReadAbsent(v, name, out);
+  }
+
+  [[gnu::noinline]] void ReadAbsent(const Variant* v, std::string_view name, Variant& out) {
     if (in_.vars_.HasArray(name)) {
       Fail("Array with same name exist : " + std::string(name), 24);
       return;
@@ -407,6 +420,14 @@ bool TQSInterpreter::HasCall(const Program& p, int first, int last) {
   return false;
 }
 
+bool TQSInterpreter::CallFree(CompiledExpr& e, const Program& p, int first, int last) {
+  if (e.callFreeFunctions == functionGeneration_ && e.callFreeProcs == procGeneration_) return true;
+  if (HasCall(p, first, last)) return false;
+  e.callFreeFunctions = functionGeneration_;
+  e.callFreeProcs = procGeneration_;
+  return true;
+}
+
 void TQSInterpreter::ExprError(std::string_view message, int code) {
   if (exprProg_) Error(message, *exprProg_, exprFirst_, exprLast_, code);
 }
@@ -447,7 +468,7 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
     if (!compiled->usable) std::vector<ExprStep>().swap(compiled->steps);
   }
   Evaluator ev(*this, p, first, last);
-  if (compiled && compiled->usable && compiled->last == last && (!compiled->indexed || !HasCall(p, first, last)))
+  if (compiled && compiled->usable && compiled->last == last && (!compiled->indexed || CallFree(*compiled, p, first, last)))
     ev.Run(*compiled, out);
   else
     ev.Expression(out);

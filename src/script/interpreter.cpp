@@ -145,8 +145,11 @@ bool TQSInterpreter::SetExisting(std::string_view name, const Variant& value) {
 
 
 int TQSInterpreter::FindSlot(const Token& t, std::string_view name) {
-  if (t.slot < 0 || t.slot >= vars_.Count() || !SameName(vars_.Item(t.slot).Name, name)) t.slot = vars_.IndexOf(name);
+  // A cached position is still right when it holds the name.
+  if (t.slot < 0 || t.slot >= vars_.Count() || !SameName(vars_.NameAt(t.slot), name))
+    t.slot = vars_.IndexOf(name, t.hash);
   t.slotLayout = vars_.Layout();
+  t.slotShrinks = vars_.Shrinks();
   t.slotCount = vars_.Count();
   return t.slot;
 }

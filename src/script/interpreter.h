@@ -37,6 +37,7 @@ struct TProcItem {
   std::string Name;
   std::shared_ptr<const Program> Body;  // the one statement after the header
   std::vector<std::string> Params;
+  std::vector<uint32_t> ParamHashes;  // NameIndex::Hash of each
   bool IsFunction = false;
 };
 
@@ -161,6 +162,9 @@ class TQSInterpreter {
   bool EvalRange(const Program& p, int first, int last, Variant& out);
   // Whether an identifier of the range names a procedure or native.
   bool HasCall(const Program& p, int first, int last);
+  // !HasCall for the range of a compiled expression, remembered per table
+  // generation.
+  bool CallFree(CompiledExpr& e, const Program& p, int first, int last);
   bool ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast, std::string& out);
   bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
                         size_t length, size_t& at);
@@ -202,7 +206,9 @@ class TQSInterpreter {
   int SlotAt(const Program& p, int token) {
     if (!caching_) return vars_.IndexOf(p.Text(token));
     const Token& t = p.At(token);
-    if (t.slotLayout == vars_.Layout() && (t.slot >= 0 || t.slotCount == vars_.Count())) return t.slot;
+    if (t.slotLayout == vars_.Layout() && t.slotShrinks == vars_.Shrinks() &&
+        (t.slot >= 0 || t.slotCount == vars_.Count()))
+      return t.slot;
     return FindSlot(t, p.Text(token));
   }
   int FindSlot(const Token& t, std::string_view name);
@@ -215,7 +221,7 @@ class TQSInterpreter {
   // The same for a name known to be absent from the list (own list for
   // StoreOutside).
   bool GetOutside(TVarList& list, std::string_view name, Variant& out);
-  StoreResult StoreOutside(std::string_view name, const Variant& value);
+  StoreResult StoreOutside(std::string_view name, const Variant& value, bool validName = false);
   bool WalkPath(TVarList& list, std::string_view name, uint32_t& element, std::string_view& last, bool& found,
                 Variant& out);
   void LogName(std::string (*format)(std::string_view, std::string_view, std::string_view), std::string_view name);

@@ -106,7 +106,8 @@ TQSInterpreter::StoreResult TQSInterpreter::Store(std::string_view name, const V
   return StoreOutside(name, value);
 }
 
-TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, const Variant& value) {
+TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, const Variant& value,
+                                                         bool validName) {
   uint32_t element = 0;
   std::string_view last;
   bool found;
@@ -114,8 +115,8 @@ TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, 
   if (WalkPath(vars_, name, element, last, found, unused) && !found && element != 0 &&
       context_->host->SetAttr(element, last, value))
     return StoreResult::Attribute;
-  if (!IsValidVarName(name)) return StoreResult::Refused;
-  vars_.Append(TVarItem{std::string(name), value});  // absent: looked up above
+  if (!validName && !IsValidVarName(name)) return StoreResult::Refused;
+  vars_.Append(name, value);  // absent: looked up above
   if (FindChar(name, '.') != std::string_view::npos) LogName(AddVarLine, name);
   return StoreResult::Added;
 }

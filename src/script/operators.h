@@ -30,6 +30,34 @@ bool OpCompare(Tok op, const Variant& left, const Variant& right);
 // ApplyOperator reports as an error.
 bool ApplyNumericInPlace(Tok op, Variant& left, const Variant& right);
 
+// Its most common case written inline: two Integers, "+", "-", "*" without
+// overflow, or a comparison; false (left untouched) for everything else.
+inline bool ApplyIntegerInPlace(Tok op, Variant& l, const Variant& r) {
+  if (l.kind() != VKind::Integer || r.kind() != VKind::Integer) return false;
+  auto a = static_cast<int32_t>(l.raw_int()), b = static_cast<int32_t>(r.raw_int());
+  int32_t out;
+  switch (op) {
+    case Tok::Plus:
+      if (__builtin_add_overflow(a, b, &out)) return false;
+      break;
+    case Tok::Minus:
+      if (__builtin_sub_overflow(a, b, &out)) return false;
+      break;
+    case Tok::Star:
+      if (__builtin_mul_overflow(a, b, &out)) return false;
+      break;
+    case Tok::Eq: l.SetBoolean(a == b); return true;
+    case Tok::Ne: l.SetBoolean(a != b); return true;
+    case Tok::Gt: l.SetBoolean(a > b); return true;
+    case Tok::Lt: l.SetBoolean(a < b); return true;
+    case Tok::Ge: l.SetBoolean(a >= b); return true;
+    case Tok::Le: l.SetBoolean(a <= b); return true;
+    default: return false;
+  }
+  l.SetInteger(out);
+  return true;
+}
+
 // Unary minus in the operand's own kind, and NOT (Byte 1 when the operand
 // equals the Byte 0, else Byte 0).
 Variant OpNegate(const Variant& v);

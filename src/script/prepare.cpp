@@ -71,6 +71,7 @@ void TQSInterpreter::PrepareHeader(const Program& p, int first, int last, const 
       return;
     }
     item.Params.emplace_back(p.Text(i));
+    item.ParamHashes.push_back(p.At(i).hash);
     ++i;
     if (i < last && p.Code(i) == Tok::Comma) {
       ++i;

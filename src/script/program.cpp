@@ -52,7 +52,9 @@ Program::Program(std::string compiled) : text_(std::move(compiled)) {
   std::vector<int> parens, brackets;
   for (int i = 0; i < Size(); ++i) {
     Token& t = tokens_[static_cast<size_t>(i)];
-    if (t.code == Tok::Literal) {
+    if (t.code == Tok::Ident) {
+      t.hash = NameIndex::Hash(Text(i));
+    } else if (t.code == Tok::Literal) {
       std::string_view s = Text(i);
       t.literal = static_cast<int32_t>(literals_.size());
       Variant v;

@@ -22,6 +22,7 @@ struct Token {
   uint32_t len = 0;
   int32_t match = -1;  // for "(" and "[": index of the matching closer, -1 if none
   int32_t literal = -1;  // for literals: index into the literal values
+  uint32_t hash = 0;     // for identifiers: NameIndex::Hash of the text
   // For identifiers: the native found for this name in the function table
   // of the given generation (see TQSInterpreter::FindFunction).
   mutable NativeFn native = nullptr;
@@ -38,6 +39,7 @@ struct Token {
   mutable int32_t slot = -1;
   mutable int32_t slotCount = 0;
   mutable uint64_t slotLayout = 0;
+  mutable uint64_t slotShrinks = 0;  // the list's Shrinks then
 };
 
 // Token ranges split at "," outside parentheses (argument lists, CASE
@@ -69,6 +71,9 @@ struct CompiledExpr {
   int last = -1;
   bool usable = false;
   bool indexed = false;
+  // The function and procedure table generations in which no name of the
+  // range was found to be a call (indexed ranges only).
+  uint64_t callFreeFunctions = 0, callFreeProcs = 0;
   std::vector<ExprStep> steps;
 };
 

@@ -228,7 +228,7 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
       Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
       return;
     }
-    StoreOutside(plain, value);
+    StoreOutside(plain, value, true);
     return;
   }
   std::string name(p.Text(first));

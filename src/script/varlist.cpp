@@ -27,7 +27,8 @@ bool IsValidVarName(std::string_view name) {
 void TVarList::Clear() {
   if (frame_ && !items_.empty()) Snapshot();
   items_.clear();
-  index_.reset();
+  names_.Clear();
+  index_.Reset();
   if (arrays_) arrays_->clear();
   arraysBuilt_ = arrays_ != nullptr;  // an empty list has no arrays
   arrayHeads_ = 0;
@@ -58,13 +59,9 @@ int TVarList::IndexOf(std::string_view name) const {
       if (SameName(items_[i].Name, name)) return static_cast<int>(i);
     return -1;
   }
-  if (!index_) {
-    index_ = std::make_unique<std::unordered_map<std::string_view, int, NameHash>>();
-    index_->reserve(items_.size() * 2);
-    for (size_t i = 0; i < items_.size(); ++i) index_->emplace(items_[i].Name, static_cast<int>(i));
-  }
-  auto it = index_->find(name);
-  return it == index_->end() ? -1 : it->second;
+  auto nameAt = [this](int i) { return std::string_view(items_[static_cast<size_t>(i)].Name); };
+  if (!index_.Built()) index_.Build(Count(), nameAt);
+  return index_.Find(name, nameAt);
 }
 
 bool TVarList::FindVar(std::string_view name, TVarItem& out) const {
@@ -85,15 +82,19 @@ Variant* TVarList::Find(std::string_view name) {
 }
 
 void TVarList::Append(const TVarItem& item) {
-  // Growing the vector moves the names the index points into.
-  if (items_.size() == items_.capacity()) index_.reset();
   items_.push_back(item);
   Appended();
 }
 
 void TVarList::Append(TVarItem&& item) {
-  if (items_.size() == items_.capacity()) index_.reset();
   items_.push_back(std::move(item));
+  Appended();
+}
+
+void TVarList::Append(std::string_view name, const Variant& value) {
+  TVarItem& item = items_.emplace_back();
+  item.Name.assign(name);
+  item.Value = value;
   Appended();
 }
 
@@ -101,10 +102,12 @@ void TVarList::Appended() {
   if (layout_ == 0) layout_ = NewLayout();
   if (frame_) {
     items_.back().Frame = frame_;  // its earlier state is its absence
-    journal_->push_back(JournalEntry{JournalEntry::Appended, static_cast<int32_t>(items_.size() - 1), {}, {}});
+    journal_->emplace_back(JournalEntry::Appended, static_cast<int32_t>(items_.size() - 1));
   }
   const std::string& name = items_.back().Name;
-  if (index_) index_->emplace(name, static_cast<int>(items_.size() - 1));
+  const uint32_t hash = NameIndex::Hash(name);
+  names_.Add(hash);
+  if (index_.Built() && !index_.Add(hash, Count() - 1)) index_.Reset();
   if (arraysBuilt_) {
     size_t bracket = FindChar(name, '[');
     if (bracket != std::string::npos) CountArray(std::string_view(name).substr(0, bracket));
@@ -114,13 +117,31 @@ void TVarList::Appended() {
 bool TVarList::Remove(std::string_view name) {
   int i = IndexOf(name);
   if (i < 0) return false;
-  if (frame_)
-    journal_->push_back(JournalEntry{JournalEntry::Removed, i, std::move(items_[static_cast<size_t>(i)]), {}});
+  names_.Drop(items_[static_cast<size_t>(i)].Name);
+  if (frame_) {
+    journal_->emplace_back(JournalEntry::Removed, i)
+        .removed = std::make_unique<TVarItem>(std::move(items_[static_cast<size_t>(i)]));
+  }
   items_.erase(items_.begin() + i);
-  index_.reset();
+  index_.Reset();
   arraysBuilt_ = false;
   layout_ = items_.empty() ? 0 : NewLayout();
   return true;
+}
+
+void TVarList::Rename(int i, const std::string& name) {
+  TVarItem& item = items_[static_cast<size_t>(i)];
+  names_.Drop(item.Name);
+  names_.Add(name);
+  item.Name = name;
+  index_.Reset();
+  arraysBuilt_ = false;
+  layout_ = NewLayout();
+}
+
+void TVarList::Recount() {
+  names_.Clear();
+  for (const TVarItem& item : items_) names_.Add(item.Name);
 }
 
 bool TVarList::AddVar(const TVarItem& item) {
@@ -187,39 +208,40 @@ void TVarList::EndFrame(FrameMark mark) {
   bool moved = false;  // whether a position may now hold another name
   while (journal_->size() > mark.journalSize) {
     JournalEntry& e = journal_->back();
-    moved |= e.kind != JournalEntry::Value;
+    moved |= e.kind != JournalEntry::Value && e.kind != JournalEntry::Appended;
+    if (e.kind == JournalEntry::Appended) ++shrinks_;
     Undo(e);
     journal_->pop_back();
   }
   frame_ = mark.outer;
-  if (moved) layout_ = items_.empty() ? 0 : NewLayout();
+  if (moved || items_.empty()) layout_ = items_.empty() ? 0 : NewLayout();
 }
 
 void TVarList::Save(int i) {
   TVarItem& item = items_[static_cast<size_t>(i)];
-  JournalEntry e{JournalEntry::Value, i, {}, {}};
-  e.item.Value = item.Value;
-  e.item.Frame = item.Frame;
-  journal_->push_back(std::move(e));
+  JournalEntry& e = journal_->emplace_back(JournalEntry::Value, i);
+  e.value = item.Value;
+  e.frame = item.Frame;
   item.Frame = frame_;
 }
 
 void TVarList::Snapshot() {
-  journal_->push_back(
-      JournalEntry{JournalEntry::Replaced, 0, {}, std::make_unique<std::vector<TVarItem>>(items_)});
+  journal_->emplace_back(JournalEntry::Replaced, 0).items = std::make_unique<std::vector<TVarItem>>(items_);
 }
 
 void TVarList::Undo(JournalEntry& e) {
   switch (e.kind) {
     case JournalEntry::Value: {
       TVarItem& item = items_[static_cast<size_t>(e.index)];
-      item.Value = std::move(e.item.Value);
-      item.Frame = e.item.Frame;
+      item.Value = std::move(e.value);
+      item.Frame = e.frame;
       return;
     }
     case JournalEntry::Appended: {
       const std::string& name = items_.back().Name;
-      if (index_) index_->erase(name);
+      const uint32_t hash = NameIndex::Hash(name);
+      names_.Drop(hash);
+      if (index_.Built()) index_.RemoveLast(hash, Count() - 1);
       if (arraysBuilt_) {
         size_t bracket = FindChar(name, '[');
         if (bracket != std::string::npos) {
@@ -231,11 +253,15 @@ void TVarList::Undo(JournalEntry& e) {
       return;
     }
     case JournalEntry::Removed:
-      items_.insert(items_.begin() + e.index, std::move(e.item));
+      names_.Add(e.removed->Name);
+      items_.insert(items_.begin() + e.index, std::move(*e.removed));
       break;
-    case JournalEntry::Replaced: items_ = std::move(*e.items); break;
+    case JournalEntry::Replaced:
+      items_ = std::move(*e.items);
+      Recount();
+      break;
   }
-  index_.reset();
+  index_.Reset();
   arraysBuilt_ = false;
 }
 

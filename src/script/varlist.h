@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "script/name_index.h"
 #include "script/variant.h"
 
 namespace qs {
@@ -48,12 +49,16 @@ inline size_t FindChar(std::string_view s, char c) {
 class TVarList {
  public:
   TVarList() = default;
-  TVarList(const TVarList& o) : items_(o.items_), layout_(items_.empty() ? 0 : NewLayout()) { CopyArrays(o); }
+  TVarList(const TVarList& o)
+      : items_(o.items_), names_(o.names_), layout_(items_.empty() ? 0 : NewLayout()) {
+    CopyArrays(o);
+  }
   TVarList& operator=(const TVarList& o) {
     if (this != &o) {
       if (frame_) Snapshot();
       CopyItems(o);
-      index_.reset();
+      names_ = o.names_;
+      index_.Reset();
       CopyArrays(o);
       layout_ = items_.empty() ? 0 : NewLayout();
     }
@@ -76,18 +81,25 @@ class TVarList {
     if (frame_) Snapshot();
     if (o.frame_) o.Snapshot();
     items_.swap(o.items_);
-    index_.swap(o.index_);
+    std::swap(index_, o.index_);
+    std::swap(names_, o.names_);
     arrays_.swap(o.arrays_);
     std::swap(arraysBuilt_, o.arraysBuilt_);
     std::swap(arrayHeads_, o.arrayHeads_);
     std::swap(layout_, o.layout_);
+    std::swap(shrinks_, o.shrinks_);
   }
 
   // Names which entry stands at which position: changes whenever an
-  // existing position may come to hold another name (appending keeps it), and
-  // is never shared by two non-empty lists; every empty list has layout 0.
-  // Callers cache positions (and absences, with the length) under it.
+  // existing position may come to hold another name, and is never shared by
+  // two non-empty lists; every empty list has layout 0. Appending keeps it,
+  // and so does leaving a frame that only appended and wrote values (the
+  // positions left hold the same names), which counts a shrink instead.
+  // Callers cache positions (and absences, with the length) under both; after
+  // a shrink a cached position is checked by name and an absence looked for
+  // again.
   uint64_t Layout() const { return layout_; }
+  uint64_t Shrinks() const { return shrinks_; }
 
   void Clear();
   int Count() const { return static_cast<int>(items_.size()); }
@@ -99,6 +111,7 @@ class TVarList {
     return item;
   }
   const Variant& ValueAt(int i) const { return items_[static_cast<size_t>(i)].Value; }
+  const std::string& NameAt(int i) const { return items_[static_cast<size_t>(i)].Name; }
 
   // Frames: every change made to the list after BeginFrame (values written,
   // entries appended or removed, the list cleared or replaced) is undone by
@@ -114,6 +127,18 @@ class TVarList {
 
   // Exact, byte-for-byte lookup; -1 when absent.
   int IndexOf(std::string_view name) const;
+  // The same for a name whose NameIndex::Hash is known: most absent names
+  // are answered by a filter without a search.
+  int IndexOf(std::string_view name, uint32_t hash) const {
+    if (!names_.MayHave(hash)) return -1;
+    return IndexOf(name);
+  }
+  bool MayHave(uint32_t hash) const { return names_.MayHave(hash); }
+  // Renames an entry in place (argument lists reused call after call); not
+  // journaled, so not for a list inside a frame.
+  void SetName(int i, const std::string& name) {
+    if (!SameName(items_[static_cast<size_t>(i)].Name, name)) Rename(i, name);
+  }
   // The value in place, or null, for reading.
   const Variant* Peek(std::string_view name) const { return Find(name); }
   // Copies the record out; false when absent.
@@ -147,6 +172,7 @@ class TVarList {
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
   void Append(const TVarItem& item);
   void Append(TVarItem&& item);
+  void Append(std::string_view name, const Variant& value);
   // Removes the entry of that name, keeping the order of the rest; false
   // when absent.
   bool Remove(std::string_view name);
@@ -160,9 +186,12 @@ class TVarList {
 
   struct JournalEntry {
     enum Kind : uint8_t { Value, Appended, Removed, Replaced };
+    JournalEntry(Kind k, int32_t i) : kind(k), index(i) {}
     Kind kind;
     int32_t index;
-    TVarItem item;                                  // Value (its value and frame), Removed
+    uint64_t frame = 0;                             // Value: the entry's earlier frame
+    Variant value;                                  // Value
+    std::unique_ptr<TVarItem> removed;              // Removed
     std::unique_ptr<std::vector<TVarItem>> items;  // Replaced
   };
   void Save(int i);
@@ -181,16 +210,33 @@ class TVarList {
   bool FindArray(std::string_view name) const;
 
   std::vector<TVarItem> items_;
-  // FNV-1a: names are short, and this beats the library's hash on them.
   struct NameHash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const {
-      uint64_t h = 14695981039346656037ull;
-      for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-      return static_cast<size_t>(h);
-    }
+    size_t operator()(std::string_view s) const { return NameIndex::Hash(s); }
   };
-  mutable std::unique_ptr<std::unordered_map<std::string_view, int, NameHash>> index_;
+  mutable NameIndex index_;
+  // How many names fall in each of 64 hash buckets, and which buckets are
+  // used: a name whose bucket is empty is absent.
+  struct NameFilter {
+    uint64_t used = 0;
+    uint32_t counts[64] = {};
+    static unsigned Bucket(uint32_t hash) { return hash & 63; }
+    bool MayHave(uint32_t hash) const { return (used >> Bucket(hash)) & 1; }
+    void Add(uint32_t hash) {
+      unsigned b = Bucket(hash);
+      if (counts[b]++ == 0) used |= uint64_t{1} << b;
+    }
+    void Drop(uint32_t hash) {
+      unsigned b = Bucket(hash);
+      if (--counts[b] == 0) used &= ~(uint64_t{1} << b);
+    }
+    void Add(std::string_view name) { Add(NameIndex::Hash(name)); }
+    void Drop(std::string_view name) { Drop(NameIndex::Hash(name)); }
+    void Clear() { *this = NameFilter{}; }
+  };
+  NameFilter names_;
+  void Recount();
+  void Rename(int i, const std::string& name);
   using ArrayCounts = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
   // Array names with their element counts, built on the first HasArray
   // after a change that may have removed names; the map is kept allocated.
@@ -210,6 +256,7 @@ class TVarList {
     if (!base.empty()) arrayHeads_ |= HeadBit(base);
   }
   uint64_t layout_ = 0;
+  uint64_t shrinks_ = 0;
   uint64_t frame_ = 0;  // the innermost frame, 0 when none
   std::unique_ptr<std::vector<JournalEntry>> journal_;
 };

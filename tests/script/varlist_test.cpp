@@ -92,5 +92,47 @@ TEST(VarListFrames, NestedFramesUndoTheirOwnChanges) {
   EXPECT_EQ(list.Find("S")->ToString(), "kept");
 }
 
+// Lookups through the hash index and the name filter agree with a plain
+// scan while entries come and go at the end (as procedure frames make them),
+// the first of two equal names is the one found, and leaving a frame that
+// only appended keeps the layout but counts a shrink.
+TEST(VarListIndex, AgreesWithAScanAcrossFrames) {
+  TVarList list;
+  auto scan = [&list](const std::string& name) {
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Item(i).Name == name) return i;
+    return -1;
+  };
+  auto check = [&](const char* when) {
+    for (int i = 0; i < 400; ++i) {
+      std::string name = "N" + std::to_string(i);
+      ASSERT_EQ(list.IndexOf(name), scan(name)) << when << " " << name;
+      ASSERT_EQ(list.IndexOf(name, NameIndex::Hash(name)), scan(name)) << when << " " << name;
+    }
+  };
+  for (int i = 0; i < 150; ++i) list.Append(TVarItem{"N" + std::to_string(i), Variant::Integer(i)});
+  list.Append(TVarItem{"N7", Variant::Integer(-1)});  // a later duplicate
+  check("built");
+  EXPECT_EQ(list.IndexOf("N7"), 7);
+  const uint64_t layout = list.Layout(), shrinks = list.Shrinks();
+  for (int round = 0; round < 3; ++round) {
+    TVarList::FrameMark mark = list.BeginFrame();
+    for (int i = 150; i < 150 + 80 * (round + 1); ++i)
+      list.Append(TVarItem{"N" + std::to_string(i), Variant::Integer(i)});
+    list.SetExisting("N3", Variant::Integer(33));
+    check("in frame");
+    list.EndFrame(mark);
+    check("after frame");
+    EXPECT_EQ(list.Find("N3")->ToString(), "3");
+  }
+  EXPECT_EQ(list.Layout(), layout);
+  EXPECT_EQ(list.Shrinks(), shrinks + 80 + 160 + 240);
+  TVarList::FrameMark mark = list.BeginFrame();
+  list.Remove("N0");
+  list.EndFrame(mark);
+  EXPECT_NE(list.Layout(), layout);  // positions moved and came back
+  check("after remove");
+}
+
 }  // namespace
 }  // namespace qs
