@@ -143,6 +143,9 @@ class ProgramGenerator {
     if (Chance(2))
       out += "FUNCTION SUM(N); BEGIN IF N < 1 THEN RESULT := 0 ELSE RESULT := N + SUM(N - 1) END; ";
     if (Chance(3)) out += "FUNCTION NORESULT(N); N := N * 2; ";
+    // Calls that leave different names behind in their frame from one call
+    // to the next, so positions and absences cached inside come and go.
+    if (Chance(2)) out += "PROCEDURE MAKE(N); BEGIN IF N > 1 THEN W := N ELSE V := N; U := W + N END; ";
     out += "I := 1; J := 2; S := 'abc'; A[1] := 10; A[2] := 'x'; ";
     int n = 3 + Pick(6);
     for (int k = 0; k < n; ++k) out += Statement(2) + "; ";
@@ -159,7 +162,7 @@ class ProgramGenerator {
 
   std::string Name() {
     static const char* const names[] = {"I", "J", "K", "S", "X", "Z", "RESULT", "A[1]", "A[J]", "A[I,J]", "B[2]",
-                                        "S[1]", "S[J]", "UNSET", "A"};
+                                        "S[1]", "S[J]", "UNSET", "A", "W"};
     return One(names);
   }
 
@@ -230,7 +233,12 @@ class ProgramGenerator {
         return out + "END";
       }
       case 8: return Block(depth);
-      case 9: return Chance(2) ? "BUMP(I, J)" : "BUMP(A[1], " + Expression(1) + ")";
+      case 9:
+        switch (Pick(3)) {
+          case 0: return "BUMP(I, J)";
+          case 1: return "BUMP(A[1], " + Expression(1) + ")";
+          default: return "MAKE(" + Expression(1) + ")";
+        }
       case 10: {
         static const char* const calls[] = {"INC(I)", "DEC(J, 2)", "INC(A[1])", "INC(S)", "SETVAR('I', 5)",
                                             "X := GETVAR('J')", "X := GETVAR('UNSET')"};
