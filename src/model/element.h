@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/class_schema.h"
+#include "script/script_host.h"
 #include "script/variant.h"
 #include "script/varlist.h"
 
@@ -194,6 +195,11 @@ class TQSElement {
   // element does not handle the name.
   virtual bool GetAttr(std::string_view name, Variant& out);
   virtual bool SetAttr(std::string_view name, const Variant& value);
+  // The same with a hint kept by the caller for the name: a published
+  // property found once is read and written by its index while the element
+  // has no variable of that name (every kind answers properties alike).
+  bool GetAttrHinted(std::string_view name, AttrHint& hint, Variant& out);
+  bool SetAttrHinted(std::string_view name, AttrHint& hint, const Variant& value);
   // Off-screen drawing a kind needs before the frame, run for each child of
   // the current screen ahead of the frame's own drawing.
   virtual void RenderBeforeFrame() {}

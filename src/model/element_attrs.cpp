@@ -190,6 +190,31 @@ bool TQSElement::GetAttr(std::string_view name, Variant& out) {
   return true;
 }
 
+bool TQSElement::GetAttrHinted(std::string_view name, AttrHint& hint, Variant& out) {
+  if (vars_.MayHave(NameIndex::Hash(name))) return GetAttr(name, out);
+  if (hint.owner != class_) {
+    int index = PropertyIndex(*class_, name);
+    if (index < 0) return GetAttr(name, out);
+    hint = AttrHint{class_, index};
+  }
+  out = GetProperty(hint.index);
+  return true;
+}
+
+bool TQSElement::SetAttrHinted(std::string_view name, AttrHint& hint, const Variant& value) {
+  // A quoted text goes through SetAttr, which translates it first.
+  if ((value.IsString() && !value.raw_string().empty() && value.raw_string().front() == '"') ||
+      vars_.MayHave(NameIndex::Hash(name)))
+    return SetAttr(name, value);
+  if (hint.owner != class_) {
+    int index = PropertyIndex(*class_, name);
+    if (index < 0) return SetAttr(name, value);
+    hint = AttrHint{class_, index};
+  }
+  SetProperty(hint.index, value);
+  return true;
+}
+
 bool TQSElement::SetAttr(std::string_view name, const Variant& value) {
   const Variant* v = &value;
   Variant translated;

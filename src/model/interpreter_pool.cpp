@@ -103,6 +103,17 @@ bool InterpreterPool::SetAttr(uint32_t element, std::string_view name, const Var
   return e && e->SetAttr(name, value);
 }
 
+bool InterpreterPool::GetAttrHinted(uint32_t element, std::string_view name, AttrHint& hint, Variant& out) {
+  TQSElement* e = Resolve(element);
+  return e && e->GetAttrHinted(name, hint, out);
+}
+
+bool InterpreterPool::SetAttrHinted(uint32_t element, std::string_view name, AttrHint& hint,
+                                    const Variant& value) {
+  TQSElement* e = Resolve(element);
+  return e && e->SetAttrHinted(name, hint, value);
+}
+
 std::string InterpreterPool::Translate(std::string_view key) {
   if (!root_ || !root_->Tree()->translate) return {};
   return root_->Tree()->translate(key);

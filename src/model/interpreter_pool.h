@@ -63,6 +63,8 @@ class InterpreterPool final : public EventRunner, public ScriptHost {
   bool Exists(uint32_t element) override { return Resolve(element) != nullptr; }
   bool GetAttr(uint32_t element, std::string_view name, Variant& out) override;
   bool SetAttr(uint32_t element, std::string_view name, const Variant& value) override;
+  bool GetAttrHinted(uint32_t element, std::string_view name, AttrHint& hint, Variant& out) override;
+  bool SetAttrHinted(uint32_t element, std::string_view name, AttrHint& hint, const Variant& value) override;
   std::string Translate(std::string_view key) override;
   std::string ElementContext() override;
   std::string ElementPath() override;

@@ -234,16 +234,18 @@ class TQSInterpreter::Evaluator {
       out = *v;
       return;
     }
-    ReadAbsent(v, name, out);
+    ReadAbsent(token, v, name, out);
   }
 
-  [[gnu::noinline]] void ReadAbsent(const Variant* v, std::string_view name, Variant& out) {
+  [[gnu::noinline]] void ReadAbsent(int token, const Variant* v, std::string_view name, Variant& out) {
     if (in_.vars_.HasArray(name)) {
       Fail("Array with same name exist : " + std::string(name), 24);
       return;
     }
     if (v) {
       out = *v;
+    } else if (in_.caching_ && in_.ReadAttrHinted(p_.At(token), name, out)) {
+      return;
     } else if (!in_.GetOutside(in_.vars_, name, out)) {
       Fail("Variable not found: " + std::string(name), 3);
     }

@@ -222,6 +222,17 @@ class TQSInterpreter {
   // StoreOutside).
   bool GetOutside(TVarList& list, std::string_view name, Variant& out);
   StoreResult StoreOutside(std::string_view name, const Variant& value, bool validName = false);
+  // The element whose attribute a name of only leading dots and one last
+  // part stands for, with name cut to that part; 0 when the name needs the
+  // full walk of WalkPath (or names no element).
+  uint32_t AttrOwner(std::string_view& name);
+  // An attribute read through the host with the token's hint: true when the
+  // host had it; otherwise the full lookup follows.
+  bool ReadAttrHinted(const Token& t, std::string_view name, Variant& out);
+  // StoreOutside for a valid name token.
+  StoreResult StoreHinted(const Token& t, std::string_view name, const Variant& value);
+  // The end of StoreOutside: a new variable of the own list.
+  StoreResult AddOwn(std::string_view name, const Variant& value, bool validName);
   bool WalkPath(TVarList& list, std::string_view name, uint32_t& element, std::string_view& last, bool& found,
                 Variant& out);
   void LogName(std::string (*format)(std::string_view, std::string_view, std::string_view), std::string_view name);

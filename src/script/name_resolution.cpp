@@ -71,6 +71,34 @@ bool TQSInterpreter::WalkPath(TVarList& list, std::string_view name, uint32_t& e
   return true;
 }
 
+uint32_t TQSInterpreter::AttrOwner(std::string_view& name) {
+  ScriptHost* host = context_->host;
+  if (!host) return 0;
+  uint32_t element = host->CurrentElement();
+  while (element != 0 && !name.empty() && name.front() == '.') {
+    element = host->Parent(element);
+    name.remove_prefix(1);
+  }
+  if (element == 0 || name.empty() || name.front() == '@' || FindChar(name, '.') != std::string_view::npos) return 0;
+  return element;
+}
+
+bool TQSInterpreter::ReadAttrHinted(const Token& t, std::string_view name, Variant& out) {
+  uint32_t element = AttrOwner(name);
+  return element != 0 && context_->host->GetAttrHinted(element, name, t.attr, out);
+}
+
+TQSInterpreter::StoreResult TQSInterpreter::StoreHinted(const Token& t, std::string_view name,
+                                                        const Variant& value) {
+  std::string_view last = name;
+  uint32_t element = AttrOwner(last);
+  if (element == 0) return StoreOutside(name, value, true);
+  // The element WalkPath would reach: when it refuses the name, so would
+  // the full walk.
+  if (context_->host->SetAttrHinted(element, last, t.attr, value)) return StoreResult::Attribute;
+  return AddOwn(name, value, true);
+}
+
 bool TQSInterpreter::GetVarRecIn(TVarList& list, std::string_view name, Variant& out) {
   if (const Variant* v = list.Peek(name)) {
     out = *v;
@@ -115,6 +143,10 @@ TQSInterpreter::StoreResult TQSInterpreter::StoreOutside(std::string_view name, 
   if (WalkPath(vars_, name, element, last, found, unused) && !found && element != 0 &&
       context_->host->SetAttr(element, last, value))
     return StoreResult::Attribute;
+  return AddOwn(name, value, validName);
+}
+
+TQSInterpreter::StoreResult TQSInterpreter::AddOwn(std::string_view name, const Variant& value, bool validName) {
   if (!validName && !IsValidVarName(name)) return StoreResult::Refused;
   vars_.Append(name, value);  // absent: looked up above
   if (FindChar(name, '.') != std::string_view::npos) LogName(AddVarLine, name);

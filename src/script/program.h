@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "script/native.h"
+#include "script/script_host.h"
 #include "script/tokens.h"
 #include "script/variant.h"
 #include "script/varlist.h"
@@ -40,6 +41,9 @@ struct Token {
   mutable int32_t slotCount = 0;
   mutable uint64_t slotLayout = 0;
   mutable uint64_t slotShrinks = 0;  // the list's Shrinks then
+  // For identifiers: the host's hint for the attribute the name last read
+  // or wrote.
+  mutable AttrHint attr;
 };
 
 // Token ranges split at "," outside parentheses (argument lists, CASE

@@ -13,6 +13,15 @@
 
 namespace qs {
 
+// Where a host found an attribute name before, kept by the script per name
+// token: the host's own tag for the kind of element and an index it
+// understands. A hint is only ever a shortcut to the answer the plain lookup
+// gives.
+struct AttrHint {
+  const void* owner = nullptr;
+  int32_t index = -1;
+};
+
 // The element side of name resolution. Elements are handles (the number a
 // Reference carries); 0 is none.
 class ScriptHost {
@@ -29,6 +38,13 @@ class ScriptHost {
   virtual bool GetAttr(uint32_t element, std::string_view name, Variant& out) = 0;
   // False when the element does not accept the name.
   virtual bool SetAttr(uint32_t element, std::string_view name, const Variant& value) = 0;
+  // The same, given the hint kept for the name, which the host may update.
+  virtual bool GetAttrHinted(uint32_t element, std::string_view name, AttrHint&, Variant& out) {
+    return GetAttr(element, name, out);
+  }
+  virtual bool SetAttrHinted(uint32_t element, std::string_view name, AttrHint&, const Variant& value) {
+    return SetAttr(element, name, value);
+  }
   // The language lookup of a text key; empty when there is no translation.
   virtual std::string Translate(std::string_view key) = 0;
   // How log lines name the current element ("MENU <TQSImage>"); empty when

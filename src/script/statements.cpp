@@ -228,7 +228,10 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
       Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
       return;
     }
-    StoreOutside(plain, value, true);
+    if (caching_)
+      StoreHinted(p.At(first), plain, value);
+    else
+      StoreOutside(plain, value, true);
     return;
   }
   std::string name(p.Text(first));

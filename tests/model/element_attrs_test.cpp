@@ -242,6 +242,34 @@ TEST_F(Attributes, ScriptWritesGoThroughPathsOrBecomeVariables) {
   EXPECT_EQ(test::ReadFile(dir.path() / "larkspire.err"), "Add var FOO.BAR (in Knob <TQSImage> Test\r\n");
 }
 
+// Name tokens keep where they found an attribute; later runs of the same
+// text, on elements of other kinds or after a variable came to shadow the
+// property, still read and write what the lookup order gives.
+TEST_F(Attributes, RepeatedRunsFollowTheLookupOrder) {
+  Game g(Description(), dir.path());
+  TQSElement& door = *g.Find("Door");
+  TQSElement& label = *g.Find("Label");
+  TQSElement& menu = *g.Find("MENU");
+  const char* script = "R := X; TAG := T; Q := .ID; K := KNOB";
+  auto run = [&](TQSElement& e, const char* tag) {  // tag: a literal of the script
+    TVarList out;
+    g.Run(e, std::string("T := ") + tag + "; " + script, &out);
+    std::string r;
+    for (const char* name : {"R", "Q", "K"}) r += out.Find(name) ? Describe(g, *out.Find(name)) + " " : "- ";
+    return r + Read(g, e, "TAG");
+  };
+  EXPECT_EQ(run(door, "'a'"), "Integer:5 String:MENU ->Knob String:a");
+  EXPECT_EQ(run(label, "'b'"), "Integer:0 String:MENU Byte:0 String:b");
+  EXPECT_EQ(run(menu, "'c'"), "Integer:10 String:GAME Byte:0 String:c");
+  EXPECT_EQ(run(door, "\"Menu.Start\""), "Integer:5 String:MENU ->Knob String:Begin");
+  door.Vars().Put({"X", Variant::Integer(99)});
+  door.Vars().Put({"TAG", Variant::String("var")});
+  EXPECT_EQ(run(door, "'d'"), "Integer:99 String:MENU ->Knob String:d");
+  EXPECT_EQ(door.Vars().Find("TAG")->ToString(), "d");
+  EXPECT_EQ(door.GetProperty(door.FindProperty("Tag")).ToString(), "Begin");  // the property kept its value
+  EXPECT_EQ(run(label, "'e'"), "Integer:0 String:MENU Byte:0 String:e");
+}
+
 TEST_F(Attributes, StrictLookupFailsInsteadOfReadingNil) {
   Game g(Description(), dir.path());
   g.state.script.strictLookup = true;
