@@ -51,7 +51,7 @@ QS_TARGET_TABLES void TablesVbmi(uint32_t* p, size_t n, const uint8_t* r, const 
 }
 
 // Eight rows of eight pixels turned into eight columns, and back.
-QS_TARGET_AVX2 [[gnu::always_inline]] inline void Transpose(__m256i m[8]) {
+[[gnu::always_inline]] inline QS_TARGET_AVX2 void Transpose(__m256i m[8]) {
   __m256i t[8], u[8];
   for (int i = 0; i < 8; i += 2) {
     t[i] = _mm256_unpacklo_epi32(m[i], m[i + 1]);
@@ -70,7 +70,7 @@ QS_TARGET_AVX2 [[gnu::always_inline]] inline void Transpose(__m256i m[8]) {
 }
 
 // Each byte of a and b: (a + b) div 2.
-QS_TARGET_AVX2 [[gnu::always_inline]] inline __m256i Average(__m256i a, __m256i b) {
+[[gnu::always_inline]] inline QS_TARGET_AVX2 __m256i Average(__m256i a, __m256i b) {
   const __m256i odd = _mm256_and_si256(_mm256_xor_si256(a, b), _mm256_set1_epi8(1));
   return _mm256_sub_epi8(_mm256_avg_epu8(a, b), odd);
 }
@@ -118,7 +118,7 @@ QS_TARGET_AVX2 void Soft8Avx2(const uint32_t* in, uint32_t* out, uint32_t* merge
 #define QS_TARGET_AVX512 __attribute__((target("avx512f")))
 
 // Masked stores are slow on some processors: a whole block goes unmasked.
-QS_TARGET_AVX512 [[gnu::always_inline]] inline void Store(uint32_t* to, __mmask16 lanes, __m512i v) {
+[[gnu::always_inline]] inline QS_TARGET_AVX512 void Store(uint32_t* to, __mmask16 lanes, __m512i v) {
   if (lanes == 0xFFFF)
     _mm512_storeu_si512(to, v);
   else
@@ -135,7 +135,7 @@ inline __mmask16 LaneRange(int lo, int hi) {
 // v with the lanes `these` from `from`, whose 16 pixels lie inside the
 // bitmap when `inside`. Masked loads are slow on some processors: a whole
 // load is blended where it can be had.
-QS_TARGET_AVX512 [[gnu::always_inline]] inline __m512i Take(__m512i v, __mmask16 these, const uint32_t* from,
+[[gnu::always_inline]] inline QS_TARGET_AVX512 __m512i Take(__m512i v, __mmask16 these, const uint32_t* from,
                                                             bool inside) {
   if (!inside) return _mm512_mask_loadu_epi32(v, these, from);
   __m512i whole = _mm512_loadu_si512(from);
@@ -185,7 +185,7 @@ inline WaveLine LineOf(const WaveJob& job, int y) {
 }
 
 // Row l's pixels x..x+15 into the second bitmap and the caller's, checked.
-QS_TARGET_AVX512 [[gnu::always_inline]] inline void Block(const WaveJob& job, const WaveLine& l,
+[[gnu::always_inline]] inline QS_TARGET_AVX512 void Block(const WaveJob& job, const WaveLine& l,
                                                           const OffsetLanes* lanes, int x, __m512i alpha) {
   const int w = job.w;
   const int64_t size = int64_t{w} * job.h;
@@ -226,7 +226,8 @@ QS_TARGET_AVX512 void FourLines(const WaveJob& job, const WaveLine* l, __m512i a
     }
     __m512i v[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512()};
     __mmask16 taken = 0;
-    for (int step = 0; step < job.steps; ++step) {
+    // A block's own steps come first; four rows share the end of the loop.
+    for (int step = 0; step < job.steps && lanes[step].lanes; ++step) {
       const auto these = static_cast<__mmask16>(lanes[step].lanes);
       const int64_t at = x + lanes[step].step;
       for (int r = 0; r < 4; ++r) v[r] = Take(v[r], these, job.first + l[r].start + at, true);
