@@ -533,8 +533,10 @@ struct FilterRun {
       std::copy_n(first + base, x0, out);
       std::copy(first + base + x1, first + base + w, out + x1);
       // Only the part of the run the caller's pixels reach is merged.
-      const int merged = static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(n) - static_cast<int64_t>(base), x0, x1));
-      GatherMerging(out + x0, p.data() + base + x0, first, map + base + x0, static_cast<size_t>(merged - x0));
+      const int merged =
+          static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(n) - static_cast<int64_t>(base), x0, x1));
+      if (merged > x0)
+        GatherMerging(out + x0, p.data() + base + x0, first, map + base + x0, static_cast<size_t>(merged - x0));
       for (int x = merged; x < x1; ++x) out[x] = first[map[base + x]];
     }
   }

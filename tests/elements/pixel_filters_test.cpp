@@ -347,7 +347,8 @@ TEST(PixelFilters, LargerImagesFollowTheSameRules) {
   for (auto [filter, params] : {std::pair{int{flGrayscale}, FilterParams{}}, {int{flContrast}, {40, -70, 127}},
                                 {int{flGamma}, {1.8, 0.6, 3}}}) {
     const Pixels out = Filtered(filter, in, w, h, params);
-    for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], Filtered(filter, {in[i]}, 1, 1, params)[0]) << filter << " " << i;
+    for (size_t i = 0; i < in.size(); ++i)
+      ASSERT_EQ(out[i], Filtered(filter, {in[i]}, 1, 1, params)[0]) << filter << " " << i;
   }
 
   // Waves, twice over one work area: sources outside keep what the second
