@@ -102,8 +102,8 @@ QS_WIDE_VECTORS void SetColours(uint32_t* __restrict p, const uint32_t* __restri
 }
 
 // out[i] = from[map[i]], and p[i] takes its colour.
-QS_WIDE_VECTORS void GatherMerging(uint32_t* __restrict out, uint32_t* __restrict p, const uint32_t* __restrict from,
-                   const uint32_t* __restrict map, size_t n) {
+QS_WIDE_VECTORS void GatherMerging(uint32_t* __restrict out, uint32_t* __restrict p,
+                                   const uint32_t* __restrict from, const uint32_t* __restrict map, size_t n) {
   for (size_t i = 0; i < n; ++i) {
     const uint32_t v = from[map[i]];
     out[i] = v;
