@@ -186,12 +186,11 @@ class TQSInterpreter::Evaluator {
   }
 
   void ApplyBinary(Tok op, Variant& out, Variant& right) {
-    if (in_.caching_ && ApplyIntegerInPlace(op, out, right)) return;
+    if (in_.caching_ && (ApplyIntegerInPlace(op, out, right) || ApplyNumericInPlace(op, out, right))) return;
     ApplyGeneral(op, out, right);
   }
 
   [[gnu::noinline]] void ApplyGeneral(Tok op, Variant& out, Variant& right) {
-    if (in_.caching_ && ApplyNumericInPlace(op, out, right)) return;
     if (out.IsString()) TranslateKey(out);
     if (right.IsString()) TranslateKey(right);
     try {
