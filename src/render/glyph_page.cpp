@@ -46,10 +46,10 @@ void TGlyphPage::Draw(TGfxCanvas& canvas, const TGfxSurface& page, std::span<con
     if (c >= glyphs_.size() || glyphs_[c].width == 0) continue;
     const UnicodeGlyph g = glyphs_[c];
     double x0, x1, y0, y1;
-    TRect src;
+    int left, right, top, bottom;
     // The canvas would clamp a frame beyond the page to its last one.
-    if (g.glyph < frames && CutAxis(pen, fw, k, x0, x1, src.left, src.right) &&
-        CutAxis(y, fh, k, y0, y1, src.top, src.bottom)) {
+    if (g.glyph < frames && CutAxis(pen, fw, k, x0, x1, left, right) && CutAxis(y, fh, k, y0, y1, top, bottom)) {
+      const Rect src{left, top, right - left, bottom - top};
       const TQuad q{PointF{static_cast<float>(x0), static_cast<float>(y0)},
                     PointF{static_cast<float>(x1), static_cast<float>(y0)},
                     PointF{static_cast<float>(x1), static_cast<float>(y1)},
