@@ -40,7 +40,7 @@ void DrawSprite(TGfxCanvas& canvas, const TGfxImage& img, const AnimSprite& s, d
   const float left = static_cast<float>(cutLeft * sx) - mx, top = static_cast<float>(cutTop * sy) - my;
   const float right = sw - static_cast<float>(cutRight * sx) - mx;
   const float bottom = sh - static_cast<float>(cutBottom * sy) - my;
-  const TRect src{cutLeft, cutTop, fw - cutRight, fh - cutBottom};
+  const Rect src = Rect::FromEdges(cutLeft, cutTop, fw - cutRight, fh - cutBottom);
   const double a = s.angle * std::numbers::pi / 180;
   const float ca = static_cast<float>(std::cos(a)), sa = static_cast<float>(std::sin(a));
   const PointF rel[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};

@@ -166,7 +166,7 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
   sw -= static_cast<float>((cutLeft + cutRight) * sx);
   py += static_cast<float>(cutTop * sy);
   sh -= static_cast<float>((cutTop + cutBottom) * sy);
-  TRect src{cutLeft, cutTop, fw - cutRight, fh - cutBottom};
+  const Rect src = Rect::FromEdges(cutLeft, cutTop, fw - cutRight, fh - cutBottom);
 
   const uint32_t c = Colour();
   const TColour4 colours{c, c, c, c};
@@ -185,11 +185,10 @@ void TQSImage::DrawSelf(TGfxCanvas& canvas, const TGfxImage& img, double x, doub
     py += static_cast<float>(box.top);
     sw = static_cast<float>(box.right - box.left + 1);
     sh = static_cast<float>(box.bottom - box.top + 1);
-    src.left = std::min(src.left + box.left, fw);
-    src.top = std::min(src.top + box.top, fh);
-    src.right = std::min(src.left + static_cast<int>(sw), fw);
-    src.bottom = std::min(src.top + static_cast<int>(sh), fh);
-    canvas.TexMap(&img, rect(px - mx, py - my, sw, sh), colours, frame, src, kDrawFxAlpha);
+    const int left = std::min(src.x + box.left, fw), top = std::min(src.y + box.top, fh);
+    const Rect opaque = Rect::FromEdges(left, top, std::min(left + static_cast<int>(sw), fw),
+                                        std::min(top + static_cast<int>(sh), fh));
+    canvas.TexMap(&img, rect(px - mx, py - my, sw, sh), colours, frame, opaque, kDrawFxAlpha);
     return;
   }
   if (Milli(Angle()) == 0) {

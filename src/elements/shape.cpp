@@ -61,16 +61,12 @@ void TQSShape::Render(int layer, uint32_t colour, double offsetX, double offsetY
       RenderChildren(layer, colour, offsetX, offsetY);
       return;
     }
-    TRect saved = canvas->GetClipRect();
+    const Rect saved = canvas->GetClipRect();
     if (Crop()) {
       int l = RoundPx(x0 + BoxX()), t = RoundPx(y0 + BoxY());
       int r = l + GetSizeX(), b = t + GetSizeY();
-      TRect box{std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b)};
-      TRect clip{std::max(saved.left, box.left), std::max(saved.top, box.top),
-                 std::min(saved.right, box.right), std::min(saved.bottom, box.bottom)};
-      clip.right = std::max(clip.right, clip.left);
-      clip.bottom = std::max(clip.bottom, clip.top);
-      canvas->SetClipRect(clip);
+      const Rect box = Rect::FromEdges(std::min(l, r), std::min(t, b), std::max(l, r), std::max(t, b));
+      canvas->SetClipRect(saved.Intersect(box));
     }
     RenderPlain(layer, x0, y0);
     RenderChildren(layer, colour, offsetX, offsetY);

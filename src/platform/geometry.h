@@ -1,8 +1,9 @@
 // The plane geometry every layer shares: points in whole pixels or in
-// fractions, and rectangles by corner and size. The canvas keeps its own
-// edge rectangle (TRect: left, top, exclusive right and bottom), the form
-// its clipping and source areas take.
+// fractions, and rectangles by corner and size (the right and bottom edges
+// are exclusive).
 #pragma once
+
+#include <algorithm>
 
 namespace qs {
 
@@ -23,6 +24,20 @@ struct Rect {
   int width = 0;
   int height = 0;
   bool operator==(const Rect&) const = default;
+
+  // From its edges; a right or bottom edge before the left or top one
+  // gives an empty rectangle there.
+  static constexpr Rect FromEdges(int left, int top, int right, int bottom) {
+    return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+  }
+  constexpr int Right() const { return x + width; }
+  constexpr int Bottom() const { return y + height; }
+  constexpr bool Empty() const { return width <= 0 || height <= 0; }
+  // The common part; empty (at the later corner) when they do not meet.
+  constexpr Rect Intersect(const Rect& o) const {
+    return FromEdges(std::max(x, o.x), std::max(y, o.y), std::min(Right(), o.Right()),
+                     std::min(Bottom(), o.Bottom()));
+  }
 };
 
 }  // namespace qs

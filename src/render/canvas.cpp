@@ -53,20 +53,19 @@ void TGfxCanvas::SetAntialias(bool on) {
   antialias_ = on;  // takes effect through the batch key
 }
 
-void TGfxCanvas::SetClipRect(const TRect& rect) {
+void TGfxCanvas::SetClipRect(const Rect& rect) {
   if (scenes_.empty()) return;
   Scene& s = scenes_.back();
   // Kept inside the surface; an empty rectangle lets nothing through.
-  TRect r{std::clamp(rect.left, 0, s.width), std::clamp(rect.top, 0, s.height),
-          std::clamp(rect.right, 0, s.width), std::clamp(rect.bottom, 0, s.height)};
-  r.right = std::max(r.right, r.left);
-  r.bottom = std::max(r.bottom, r.top);
+  const Rect r = Rect::FromEdges(std::clamp(rect.x, 0, s.width), std::clamp(rect.y, 0, s.height),
+                                 std::clamp(rect.Right(), 0, s.width),
+                                 std::clamp(rect.Bottom(), 0, s.height));
   if (r == s.clip) return;
   Flush();
   s.clip = r;
 }
 
-TRect TGfxCanvas::GetClipRect() const {
+Rect TGfxCanvas::GetClipRect() const {
   if (scenes_.empty()) return {0, 0, TGfxDevice::Width, TGfxDevice::Height};
   return scenes_.back().clip;
 }
@@ -137,13 +136,13 @@ void TGfxCanvas::TexMap(const TGfxSurface* image, const TQuad& corners, const TC
 }
 
 void TGfxCanvas::TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours,
-                        int frame, const TRect& source, uint32_t drawFx) {
+                        int frame, const Rect& source, uint32_t drawFx) {
   if (!image) return;
   const float w = static_cast<float>(image->VisibleWidth());
   const float h = static_cast<float>(image->VisibleHeight());
-  if (w <= 0 || h <= 0 || source.right <= source.left || source.bottom <= source.top) return;
-  AddTexturedQuad(image, corners, colours, frame, drawFx, source.left / w, source.top / h,
-                  source.right / w, source.bottom / h);
+  if (w <= 0 || h <= 0 || source.Empty()) return;
+  AddTexturedQuad(image, corners, colours, frame, drawFx, source.x / w, source.y / h,
+                  source.Right() / w, source.Bottom() / h);
 }
 
 void TGfxCanvas::Draw(const TGfxSurface* image, float x, float y, int frame, uint32_t colour,
@@ -161,11 +160,10 @@ void TGfxCanvas::DrawScaled(const TGfxSurface* image, float x, float y, float sc
                   Same(colour), frame, drawFx);
 }
 
-void TGfxCanvas::StretchDraw(const TGfxSurface* image, const TRect& rect, int frame,
+void TGfxCanvas::StretchDraw(const TGfxSurface* image, const Rect& rect, int frame,
                              uint32_t colour, uint32_t drawFx) {
-  AddTexturedQuad(image,
-                  RectQuad(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
-                  Same(colour), frame, drawFx);
+  AddTexturedQuad(image, RectQuad(rect.x, rect.y, rect.width, rect.height), Same(colour), frame,
+                  drawFx);
 }
 
 void TGfxCanvas::DrawRot(const TGfxSurface* image, float x, float y, float angle, float scale,

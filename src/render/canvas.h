@@ -25,15 +25,6 @@ namespace qs {
 using TQuad = std::array<PointF, 4>;
 using TColour4 = std::array<uint32_t, 4>;
 
-// Right and bottom are exclusive.
-struct TRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool operator==(const TRect&) const = default;
-};
-
 struct TCanvasStats {
   uint64_t drawCalls = 0;   // batches submitted since the canvas was made
   uint64_t primitives = 0;  // triangles submitted
@@ -62,8 +53,8 @@ class TGfxCanvas : public TGfxDeviceClient {
 
   // Pixels outside the rectangle are left alone; kept inside the surface.
   // It holds until the scene ends (a new frame starts unclipped).
-  void SetClipRect(const TRect& rect);
-  TRect GetClipRect() const;
+  void SetClipRect(const Rect& rect);
+  Rect GetClipRect() const;
 
   // Drawing. A surface without texture, or with no frames, draws nothing;
   // the frame index is clamped to the frames there are.
@@ -72,13 +63,13 @@ class TGfxCanvas : public TGfxDeviceClient {
   // The same with only the source rectangle of the frame (pixels of the
   // visible size, right and bottom exclusive) mapped onto the quad.
   void TexMap(const TGfxSurface* image, const TQuad& corners, const TColour4& colours, int frame,
-              const TRect& source, uint32_t drawFx);
+              const Rect& source, uint32_t drawFx);
   // The visible size at (x, y).
   void Draw(const TGfxSurface* image, float x, float y, int frame, uint32_t colour,
             uint32_t drawFx);
   void DrawScaled(const TGfxSurface* image, float x, float y, float scale, int frame,
                   uint32_t colour, uint32_t drawFx);
-  void StretchDraw(const TGfxSurface* image, const TRect& rect, int frame, uint32_t colour,
+  void StretchDraw(const TGfxSurface* image, const Rect& rect, int frame, uint32_t colour,
                    uint32_t drawFx);
   // Rotated (radians) and scaled about the centre of the visible size,
   // which lands at (x, y).
@@ -118,7 +109,7 @@ class TGfxCanvas : public TGfxDeviceClient {
   struct Scene {
     int width, height;
     bool bottomUp;
-    TRect clip;
+    Rect clip;
   };
 
   // Room for the primitive in the current batch, flushing first when the

@@ -180,12 +180,12 @@ void TGfxCanvas::Flush() {
   glBindVertexArray(vao_);
   // Canvas y grows downwards; GL's window y grows upwards. Textures store
   // their top row first, so there canvas y follows GL y.
-  const int clipHeight = s.clip.bottom - s.clip.top;
+  const int clipHeight = s.clip.height;
   glUniform2f(uScale_[p], 2.0f / s.width, (s.bottomUp ? -2.0f : 2.0f) / s.height);
   glUniform2f(uOffset_[p], -1.0f, s.bottomUp ? 1.0f : -1.0f);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(s.clip.left, s.bottomUp ? s.height - s.clip.bottom : s.clip.top,
-            s.clip.right - s.clip.left, clipHeight);
+  glScissor(s.clip.x, s.bottomUp ? s.height - s.clip.Bottom() : s.clip.y, s.clip.width,
+            clipHeight);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D_ARRAY, key_.texture);
   glBindSampler(0, samplers_[key_.linear ? 1 : 0]);

@@ -23,7 +23,7 @@ void GameSession::DrawStage() {
                     kDrawFxAlpha);
   uint32_t colour = (static_cast<uint32_t>(stages_->Opacity()) << 24) | 0xFFFFFFu;
   if (stages_->Stretch()) {
-    canvas_->StretchDraw(image, TRect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour, kDrawFxAlpha);
+    canvas_->StretchDraw(image, Rect{0, 0, TGfxDevice::Width, TGfxDevice::Height}, 0, colour, kDrawFxAlpha);
   } else {
     int x = (TGfxDevice::Width - image->VisibleWidth()) / 2;
     int y = (TGfxDevice::Height - image->VisibleHeight()) / 2;

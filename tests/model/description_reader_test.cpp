@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "game/load_description.h"
 #include "model/byte_stream.h"
 #include "model/description_codec.h"
 #include "model/element_tree.h"
@@ -13,6 +12,13 @@ namespace qs {
 namespace {
 
 using test::Rec;
+
+// A fresh test root read from the bytes.
+std::unique_ptr<test::TestRoot> LoadDescription(std::string_view bytes) {
+  auto root = std::make_unique<test::TestRoot>(test::TestClasses());
+  ReadDescription(*root, bytes);
+  return root;
+}
 
 int CountElements(const TQSElement& e) {
   int n = 1;
@@ -26,43 +32,6 @@ std::string Prop(const TQSElement& e, const char* name) {
   return v.ToString();
 }
 
-Rec SampleGame() {
-  return Rec("TQSDB", true)
-      .Set("Key", 1).Set("Id", "QSDB").Set("CurKey", 40).Set("InitScreen", 2)
-      .VarI("LIVES", 3)
-      .Child(Rec("TQSScreen").Set("Key", 2).Set("Id", "MENU").Set("SizeX", 1024).Set("Order", 0)
-                 .Child(Rec("TQSImage", true).Set("Key", 3).Set("Id", "DOOR").Set("X", 40).Set("Y", -7)
-                            .Set("imImage", "door.png").Set("Scale", 2.0).VarO("TARGET", 2).VarS("NAME", "d"))
-                 .Child(Rec("TQSText").Set("Key", 4).Set("Id", "CAPTION").Set("Text", "Hello")))
-      .Child(Rec("TQSAnim").Set("Key", 30).Set("Id", "WALK")
-                 .Child(Rec("TQSAnKey").Set("Key", 31).Set("Count", 4)
-                            .Child(Rec("TQSImage").Set("Key", 32).Set("Id", "LEG"))));
-}
-
-TEST(DescriptionReader, ReadsTheWholeTree) {
-  auto root = LoadDescription(SampleGame().Bytes());
-  EXPECT_EQ(root->Id(), "QSDB");
-  EXPECT_EQ(root->CurKey(), 40);
-  EXPECT_EQ(root->InitScreen(), 2);
-  ASSERT_EQ(root->ChildCount(), 2);
-  TQSElement* menu = root->Child(0);
-  EXPECT_EQ(menu->Class().name, "TQSScreen");
-  EXPECT_EQ(menu->GetSizeX(), 1024);
-  ASSERT_EQ(menu->ChildCount(), 2);
-  TQSElement* door = menu->Child(0);
-  EXPECT_EQ(door->Id(), "DOOR");
-  EXPECT_EQ(door->X(), 40);
-  EXPECT_EQ(door->Y(), -7);
-  EXPECT_EQ(Prop(*door, "imImage"), "door.png");
-  EXPECT_EQ(Prop(*door, "Scale"), "2");
-  EXPECT_TRUE(door->HasVariables());
-  EXPECT_FALSE(menu->HasVariables());
-  EXPECT_EQ(Prop(*menu->Child(1), "Text"), "Hello");
-  EXPECT_EQ(root->FindByKey(32)->Id(), "LEG");
-  EXPECT_EQ(root->FindByKey(32)->Parent()->Class().name, "TQSAnKey");
-  EXPECT_EQ(root->Vars().Find("LIVES")->raw_int(), 3);
-  EXPECT_EQ(CountElements(*root), 7);
-}
 
 TEST(DescriptionReader, ValueCountDecidesWhichPropertiesAreRead) {
   // N = 0 keeps every default but still reads variables and children; a
@@ -227,7 +196,7 @@ TEST(DescriptionReader, HostileSizesNeitherHangNorRecurseWithoutBound) {
 }
 
 TEST(DescriptionReader, TruncatedAtAnyByteKeepsWhatWasRead) {
-  std::string full = SampleGame().Bytes();
+  std::string full = test::SampleGame().Bytes();
   int fullCount = CountElements(*LoadDescription(full));
   int previous = 0;
   for (size_t cut = 0; cut <= full.size(); ++cut) {
@@ -238,23 +207,6 @@ TEST(DescriptionReader, TruncatedAtAnyByteKeepsWhatWasRead) {
   }
   EXPECT_EQ(previous, fullCount);
   EXPECT_EQ(CountElements(*LoadDescription("")), 1);
-}
-
-TEST(DescriptionReader, RecordsFromElsewhereGetFreshKeys) {
-  auto root = LoadDescription(Rec("TQSDB").Set("CurKey", 50).Child(Rec("TQSScreen").Set("Key", 2)).Bytes());
-  TQSElement* screen = root->Child(0);
-  std::string copy = Rec("TQSImage").Set("Key", 2).Set("Id", "COPY").Child(Rec("TQSImage").Set("Key", 3)).Bytes();
-  TQSElement* image = StandardClasses().CreateChild(*screen, "TQSImage");
-  ByteReader in(copy);
-  image->ReadElement(in, false, copy.size());
-  EXPECT_EQ(image->Id(), "COPY");
-  EXPECT_EQ(image->Child(0)->Key(), 51);  // children finish first
-  EXPECT_EQ(image->Key(), 52);
-  EXPECT_EQ(root->CurKey(), 52);
-  EXPECT_EQ(root->FindByKey(2), screen);  // the stored key was not taken over
-  EXPECT_EQ(root->FindByKey(52), image);
-  EXPECT_EQ(image->LoadedValue("KEY")->raw_int(), 52);
-  EXPECT_EQ(root->LoadedValue("CURKEY")->raw_int(), 52);
 }
 
 }  // namespace

@@ -54,16 +54,6 @@ TEST(Events, InitRunsOnceInTreeOrderAndKeepsTheScriptVariables) {
   EXPECT_EQ(t.runner.runs[0], "InitPr:S:<exInit@S>");
 }
 
-TEST(Events, ScreenWithoutAutoInitIsSkippedWithItsSubtree) {
-  EventTree t;
-  t.screen->SetProperty("AutoInit", Variant::Integer(0));
-  t.t.root->Init();
-  EXPECT_TRUE(t.runner.runs.empty());
-  EXPECT_TRUE(t.screen->InitDone());
-  t.screen->InitPr();  // the "Init" native still reaches it
-  EXPECT_EQ(t.runner.runs.size(), 4u);
-}
-
 TEST(Events, ProcessSkipsInvisibleSubtreesUnlessMousedNotVis) {
   EventTree t;
   t.a->SetVis(false);

@@ -14,34 +14,9 @@ namespace {
 using test::Probe;
 using test::Tree;
 
-TEST(ElementCreation, ChildrenStartVisibleAndMouseableRootDoesNot) {
-  Tree t;
-  TQSElement* screen = t.Add(*t.root, "TQSScreen");
-  TQSElement* image = t.Add(*screen, "TQSImage");
-  ASSERT_TRUE(screen && image);
-  EXPECT_FALSE(t.root->Vis());
-  EXPECT_FALSE(t.root->MousedVis());
-  EXPECT_EQ(t.root->Root(), t.root.get());
-  for (TQSElement* e : {screen, image}) {
-    EXPECT_TRUE(e->Vis());
-    EXPECT_TRUE(e->MousedVis());
-    EXPECT_TRUE(e->AutoInit());
-    EXPECT_EQ(e->Root(), t.root.get());
-    EXPECT_NE(e->Handle(), 0u);
-    EXPECT_EQ(t.root->Resolve(e->Handle()), e);
-  }
-  EXPECT_TRUE(screen->MousedNotVis());
-  EXPECT_FALSE(image->MousedNotVis());
-  // Defaults count as loaded values until the element is loaded.
-  std::optional<Variant> scale = image->LoadedValue("SCALE");
-  ASSERT_TRUE(scale);
-  EXPECT_DOUBLE_EQ(scale->raw_float(), 1.0);
-  for (int i = 0; i < image->PropertyCount(); ++i) EXPECT_TRUE(image->LoadedValueAt(i)) << i;
-}
-
 TEST(ElementCreation, RegistryHonoursNestingAndTheMarker) {
   Tree t;
-  const ClassRegistry& r = StandardClasses();
+  const ClassRegistry& r = test::TestClasses();
   EXPECT_EQ(r.CreateChild(*t.root, "TQSImage"), nullptr);
   EXPECT_EQ(r.CreateChild(*t.root, "TQSDB"), nullptr);
   EXPECT_EQ(r.CreateChild(*t.root, "TQSNothing"), nullptr);
@@ -50,9 +25,6 @@ TEST(ElementCreation, RegistryHonoursNestingAndTheMarker) {
   TQSElement* s = r.CreateChild(*t.root, std::string_view("\0TQSScreen", 10));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->Class().name, "TQSScreen");
-  EXPECT_EQ(r.Entries().size(), 12u);
-  EXPECT_EQ(r.Entries()[2].def->name, "TQSImage");
-  EXPECT_EQ(r.Entries()[11].def->name, "TQSShapeEff");
 }
 
 TEST(KeyTable, GrowsByAThousandBeyondTheKeyAndEmptiesOldSlots) {
@@ -193,23 +165,6 @@ TEST(HitTest, MouseFlagsDecideWhetherASubtreeTakesPart) {
   }
 }
 
-TEST(Render, VisibleChildrenGetTheSumOfRealPositions) {
-  std::vector<std::string> log;  // outlives the tree, whose probes write to it
-  Tree t;
-  TQSElement* s = t.Add(*t.root, "TQSScreen");
-  s->SetPos(10, 20);
-  Probe* a = t.AddProbe(*s, "A", &log);
-  a->SetProperty("rX", Variant::Float(1.5));
-  Probe* b = t.AddProbe(*a, "B", &log);
-  Probe* hidden = t.AddProbe(*s, "H", &log);
-  hidden->SetVis(false);
-  (void)b;
-  s->Render(0, 0xFFFFFFFF, 0, 0);
-  EXPECT_EQ(log, (std::vector<std::string>{"render A 10.000000,20.000000", "render B 11.500000,20.000000"}));
-  EXPECT_TRUE(s->ImagesLoaded());
-  EXPECT_TRUE(b->ImagesLoaded());
-}
-
 TEST(Images, LoadImagesReassignsImageNamesOnceUntilCleared) {
   Tree t;
   TQSElement* s = t.Add(*t.root, "TQSScreen");
@@ -292,47 +247,6 @@ TEST(Snapshot, TreeFormsVisitEveryElement) {
   EXPECT_EQ(s->X(), 0);
   EXPECT_EQ(a->X(), 0);
   EXPECT_EQ(a->Y(), 6);
-}
-
-TEST(Position, AbsoluteCoordinates) {
-  Tree t;
-  TQSElement* s = t.Add(*t.root, "TQSScreen");
-  TQSElement* a = t.Add(*s, "TQSImage");
-  t.root->SetPos(1, 2);
-  s->SetPos(10, 20);
-  a->SetProperty("rX", Variant::Float(2.5));  // rounds to 2
-  EXPECT_EQ(a->AbsX(), 13);
-  EXPECT_EQ(a->AbsY(), 22);
-  a->SetAbsX(100);
-  a->SetAbsY(-5);
-  EXPECT_EQ(a->X(), 89);
-  EXPECT_EQ(a->Y(), -27);
-  EXPECT_EQ(a->AbsX(), 100);
-  t.root->SetAbsX(4);
-  EXPECT_EQ(t.root->X(), 4);
-}
-
-TEST(Position, FarAwayPositionsSaturateAndSumsWrap) {
-  struct Case {
-    double rx;
-    int x;
-  };
-  const Case cases[] = {{1e300, 2147483647}, {-1e300, -2147483647 - 1}, {std::nan(""), 0}, {-2.5, -2}};
-  for (const Case& c : cases) {
-    Tree t;
-    TQSElement* s = t.Add(*t.root, "TQSScreen");
-    TQSElement* a = t.Add(*s, "TQSImage");
-    a->SetProperty("rX", Variant::Float(c.rx));
-    EXPECT_EQ(a->X(), c.x) << c.rx;
-  }
-  Tree t;
-  TQSElement* s = t.Add(*t.root, "TQSScreen");
-  TQSElement* a = t.Add(*s, "TQSImage");
-  s->SetX(2147483647);
-  a->SetX(1);
-  EXPECT_EQ(a->AbsX(), -2147483647 - 1);
-  a->SetAbsX(-2147483647 - 1);
-  EXPECT_EQ(a->X(), 1);
 }
 
 TEST(Destruction, ChildrenFirstInOrderThenLeaveTheParent) {

@@ -184,23 +184,23 @@ TEST_F(CanvasTest, VisibleSizeLimitsWhatIsDrawn) {
 
 TEST_F(CanvasTest, QuadPlacement) {
   TGfxImage* img = MakeImage(std::vector<uint32_t>(8, kWhite), 4, 2);
-  struct Case { const char* name; std::function<void()> draw; TRect lit; };
+  struct Case { const char* name; std::function<void()> draw; Rect lit; };
   const Case cases[] = {
-      {"Draw", [&] { canvas_->Draw(img, 10, 20, 0, kWhite, 1); }, {10, 20, 14, 22}},
-      {"DrawScaled", [&] { canvas_->DrawScaled(img, 10, 20, 2.5f, 0, kWhite, 1); }, {10, 20, 20, 25}},
-      {"StretchDraw", [&] { canvas_->StretchDraw(img, {5, 6, 45, 16}, 0, kWhite, 1); }, {5, 6, 45, 16}},
-      {"DrawRot 0", [&] { canvas_->DrawRot(img, 20, 20, 0, 1, 0, kWhite, 1); }, {18, 19, 22, 21}},
-      {"DrawRot scaled", [&] { canvas_->DrawRot(img, 20, 20, 0, 2, 0, kWhite, 1); }, {16, 18, 24, 22}},
+      {"Draw", [&] { canvas_->Draw(img, 10, 20, 0, kWhite, 1); }, {10, 20, 4, 2}},
+      {"DrawScaled", [&] { canvas_->DrawScaled(img, 10, 20, 2.5f, 0, kWhite, 1); }, {10, 20, 10, 5}},
+      {"StretchDraw", [&] { canvas_->StretchDraw(img, {5, 6, 40, 10}, 0, kWhite, 1); }, {5, 6, 40, 10}},
+      {"DrawRot 0", [&] { canvas_->DrawRot(img, 20, 20, 0, 1, 0, kWhite, 1); }, {18, 19, 4, 2}},
+      {"DrawRot scaled", [&] { canvas_->DrawRot(img, 20, 20, 0, 2, 0, kWhite, 1); }, {16, 18, 8, 4}},
       {"DrawRot quarter", [&] { canvas_->DrawRot(img, 20, 20, std::numbers::pi_v<float> / 2, 1, 0, kWhite, 1); },
-       {19, 18, 21, 22}},
-      {"FillRect", [&] { canvas_->FillRect(3, 4, 5, 6, kWhite, 1); }, {3, 4, 8, 10}},
-      {"FillRect fraction", [&] { canvas_->FillRect(2.6f, 4.4f, 3, 2, kWhite, 1); }, {3, 4, 6, 6}},
+       {19, 18, 2, 4}},
+      {"FillRect", [&] { canvas_->FillRect(3, 4, 5, 6, kWhite, 1); }, {3, 4, 5, 6}},
+      {"FillRect fraction", [&] { canvas_->FillRect(2.6f, 4.4f, 3, 2, kWhite, 1); }, {3, 4, 3, 2}},
   };
   for (const Case& c : cases) {
     const auto frame = Frame(c.draw);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 60; ++x) {
-        const bool inside = x >= c.lit.left && x < c.lit.right && y >= c.lit.top && y < c.lit.bottom;
+        const bool inside = x >= c.lit.x && x < c.lit.Right() && y >= c.lit.y && y < c.lit.Bottom();
         ASSERT_EQ(At(frame, x, y), inside ? kWhite : kBlack) << c.name << " at " << x << "," << y;
       }
   }
@@ -239,15 +239,15 @@ TEST_F(CanvasTest, FillTriCoversItsHalf) {
 
 TEST_F(CanvasTest, ClipRectangleLimitsDrawing) {
   const auto frame = Frame([&] {
-    canvas_->SetClipRect({10, 10, 20, 15});
-    EXPECT_EQ(canvas_->GetClipRect(), (TRect{10, 10, 20, 15}));
+    canvas_->SetClipRect({10, 10, 10, 5});
+    EXPECT_EQ(canvas_->GetClipRect(), (Rect{10, 10, 10, 5}));
     canvas_->FillRect(0, 0, 100, 100, kRed, 1);
     // Drawing queued before a change keeps the old rectangle.
-    canvas_->SetClipRect({50, 50, 52, 52});
+    canvas_->SetClipRect({50, 50, 2, 2});
     canvas_->FillRect(0, 0, 100, 100, kGreen, 1);
-    canvas_->SetClipRect({-5, 700, 30, 900});  // kept inside the frame
-    EXPECT_EQ(canvas_->GetClipRect(), (TRect{0, 700, 30, 768}));
-    canvas_->SetClipRect({60, 60, 40, 70});     // empty: nothing gets through
+    canvas_->SetClipRect({-5, 700, 35, 200});  // kept inside the frame
+    EXPECT_EQ(canvas_->GetClipRect(), (Rect{0, 700, 30, 68}));
+    canvas_->SetClipRect({60, 60, -20, 10});   // empty: nothing gets through
     canvas_->FillRect(0, 0, 100, 100, kBlue, 1);
   });
   EXPECT_EQ(At(frame, 10, 10), kRed);

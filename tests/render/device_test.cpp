@@ -109,7 +109,7 @@ TEST_P(FrameSurfaceTest, SamePixelsInWindowAndOffscreenFrames) {
   const auto frame = Frame([&] {
     canvas_->Draw(img, 0, 0, 0, 0xFFFFFFFF, 1);
     canvas_->Draw(img, 1022, 766, 0, 0xFFFFFFFF, 1);
-    canvas_->SetClipRect({100, 700, 110, 768});
+    canvas_->SetClipRect({100, 700, 10, 68});
     canvas_->FillRect(0, 0, 1024, 768, 0xFF00FF00, 1);
     canvas_->SetClipRect({0, 0, 1024, 768});
     canvas_->FillRect(300, 300, 4, 4, 0x40FFFFFF, 0x000106);  // times destination alpha

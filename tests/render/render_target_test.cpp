@@ -38,10 +38,10 @@ TEST_F(RenderTargetTest, RenderOnInsideAFrameReturnsToTheFrame) {
     canvas_->SetClipRect({0, 0, 50, 50});
     canvas_->FillRect(0, 0, 10, 10, kRed, 1);  // pending when the target starts
     textures_->RenderOn(0, 0xFFFFFFFF, true, [&] {
-      EXPECT_EQ(canvas_->GetClipRect(), (TRect{0, 0, 4, 4}));
+      EXPECT_EQ(canvas_->GetClipRect(), (Rect{0, 0, 4, 4}));
       canvas_->FillRect(0, 0, 2, 2, kGreen, 1);
     });
-    EXPECT_EQ(canvas_->GetClipRect(), (TRect{0, 0, 50, 50}));
+    EXPECT_EQ(canvas_->GetClipRect(), (Rect{0, 0, 50, 50}));
     canvas_->Draw(t, 20, 20, 0, 0xFFFFFFFF, 1);
     canvas_->FillRect(40, 40, 20, 20, kGreen, 1);  // clipped at 50
   });

@@ -60,4 +60,19 @@ class Rec {
   std::string children_;
 };
 
+// A small game of a root with variables, a screen holding an image and a
+// text, and an animation with one key.
+inline Rec SampleGame() {
+  return Rec("TQSDB", true)
+      .Set("Key", 1).Set("Id", "QSDB").Set("CurKey", 40).Set("InitScreen", 2)
+      .VarI("LIVES", 3)
+      .Child(Rec("TQSScreen").Set("Key", 2).Set("Id", "MENU").Set("SizeX", 1024).Set("Order", 0)
+                 .Child(Rec("TQSImage", true).Set("Key", 3).Set("Id", "DOOR").Set("X", 40).Set("Y", -7)
+                            .Set("imImage", "door.png").Set("Scale", 2.0).VarO("TARGET", 2).VarS("NAME", "d"))
+                 .Child(Rec("TQSText").Set("Key", 4).Set("Id", "CAPTION").Set("Text", "Hello")))
+      .Child(Rec("TQSAnim").Set("Key", 30).Set("Id", "WALK")
+                 .Child(Rec("TQSAnKey").Set("Key", 31).Set("Count", 4)
+                            .Child(Rec("TQSImage").Set("Key", 32).Set("Id", "LEG"))));
+}
+
 }  // namespace qs::test
