@@ -153,8 +153,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (uint8_t threshold : {uint8_t{0}, uint8_t{128}}) input.HitTest(x, y, threshold);
   }
   root->RestoreSnapshotTree();
-  // A software driver would otherwise queue frame after frame.
-  if (g_canvas) g_canvas->device->Finish();
   pool.Attach(nullptr);
+  root.reset();
+  if (g_canvas) {
+    // Detached shapes leave their render targets in the shared list, which
+    // the player frees with its session; only the canvas's own stays.
+    while (g_canvas->textures->Count() > 1) g_canvas->textures->Remove(g_canvas->textures->Count() - 1);
+    // A software driver would otherwise queue frame after frame.
+    g_canvas->device->Finish();
+  }
   return 0;
 }
