@@ -110,21 +110,28 @@ const FilterCase kCases[] = {
     {flGamma, {1.8, 2.2, 0.7}}, {flSquareWave, {9, 7, 3}},  {flLens, {1.8, 0, 0}},
 };
 
+// Each iteration also copies the same pixels once, so that the filter and
+// its reference see the same load of the shared machine.
 void BM_Filter(benchmark::State& state) {
   const FilterCase& c = kCases[state.range(0)];
-  std::vector<uint32_t> pixels = Picture();
+  std::vector<uint32_t> pixels = Picture(), copy(kPixels);
   FilterWork work;
   RunFilter(c.filter, pixels, kSide, kSide, c.params, work, 1);  // the first run prepares the work
   const size_t before = g_allocations;
-  double total = 0;
+  double total = 0, copies = 0;
   for (auto _ : state) {
-    const double t0 = CpuNs();
+    double t0 = CpuNs();
+    std::memcpy(copy.data(), pixels.data(), kPixels * sizeof(uint32_t));
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::ClobberMemory();
+    copies += CpuNs() - t0;
+    t0 = CpuNs();
     RunFilter(c.filter, pixels, kSide, kSide, c.params, work, 1);
     benchmark::ClobberMemory();
     total += CpuNs() - t0;
   }
   const double iterations = static_cast<double>(state.iterations());
-  state.counters["x_memcpy"] = total / iterations / MemcpyNs();
+  state.counters["x_memcpy"] = total / copies;
   state.counters["allocs"] = static_cast<double>(g_allocations - before) / iterations;
 }
 BENCHMARK(BM_Filter)->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)->ArgName("filter");

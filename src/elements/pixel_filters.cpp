@@ -1,28 +1,21 @@
 #include "elements/pixel_filters.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <new>
 #include <numbers>
 
+#include "elements/pixel_filters_kernels.h"
+
 namespace qs {
+
+using namespace filter_detail;
 
 namespace {
 
-constexpr uint32_t kAlpha = 0xFF000000u;
-constexpr uint32_t kColour = 0x00FFFFFFu;
 // Offsets and block sizes beyond this say no more than the image size does.
 constexpr int64_t kLimit = int64_t{1} << 30;
-
-// The loops that vectorise get a second, wider build where the processor
-// has it, chosen once at start.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define QS_WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
-#else
-#define QS_WIDE_VECTORS
-#endif
 
 double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 
@@ -40,116 +33,6 @@ int Byte(int v) { return Clamp(v, 0, 255); }
 // Colour from `colour`, alpha from `keep`.
 uint32_t Merge(uint32_t keep, uint32_t colour) { return (keep & kAlpha) | (colour & kColour); }
 
-using Table = std::array<uint8_t, 256>;
-
-// Each pixel's colour through one table per channel.
-QS_WIDE_VECTORS void ApplyTables(std::span<uint32_t> p, const Table& r, const Table& g, const Table& b) {
-  std::array<uint32_t, 256> tr, tg, tb;
-  for (int i = 0; i < 256; ++i) {
-    tr[i] = r[i];
-    tg[i] = uint32_t{g[i]} << 8;
-    tb[i] = uint32_t{b[i]} << 16;
-  }
-  for (uint32_t& v : p) v = (v & kAlpha) | tr[v & 0xFF] | tg[(v >> 8) & 0xFF] | tb[(v >> 16) & 0xFF];
-}
-
-Table Identity() {
-  Table t;
-  for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(i);
-  return t;
-}
-
-// Amount k (as an integer): k >= 0 stretches k..255-k over the whole range
-// (k is held at 127, where the ramp becomes a threshold at the middle);
-// k < 0 squeezes the whole range into -k..255+k.
-Table ContrastTable(double amount) {
-  const int k = static_cast<int>(RoundTo(amount, 255));
-  Table t;
-  if (k >= 0) {
-    const int c = std::min(k, 127);
-    const int64_t step = (int64_t{255} << 16) / (255 - 2 * c);
-    for (int i = 0; i < 256; ++i)
-      t[i] = static_cast<uint8_t>(i < c ? 0 : i > 255 - c ? 255 : Byte(static_cast<int>(((i - c) * step) >> 16)));
-  } else {
-    const int64_t step = (int64_t{255 + 2 * k} << 16) / 255;
-    for (int i = 0; i < 256; ++i) t[i] = static_cast<uint8_t>(Byte(static_cast<int>(-k + ((i * step) >> 16))));
-  }
-  return t;
-}
-
-// A gamma that is not positive leaves its channel as it is.
-Table GammaTable(double gamma) {
-  if (!(gamma > 0) || !std::isfinite(gamma)) return Identity();
-  Table t;
-  t[0] = 0;
-  for (int i = 1; i < 256; ++i)
-    t[i] = static_cast<uint8_t>(Byte(static_cast<int>(std::nearbyint(255.0 * std::pow(i / 255.0, 1.0 / gamma)))));
-  return t;
-}
-
-QS_WIDE_VECTORS void Grayscale(std::span<uint32_t> p) {
-  // L(i) = round(i * 85 / 255) = (i + 1) div 3 = ((i + 1) * 171) >> 9. Red
-  // and blue go side by side in one word (each product stays below 2^16);
-  // the multiplication is written as shifts, which vectorise everywhere.
-  auto times171 = [](uint32_t x) { return x + (x << 1) + (x << 3) + (x << 5) + (x << 7); };
-  for (uint32_t& v : p) {
-    const uint32_t rb = (times171((v & 0x00FF00FFu) + 0x00010001u) >> 9) & 0x007F007Fu;
-    const uint32_t g = times171(((v >> 8) & 0xFF) + 1) >> 9;
-    const uint32_t grey = (rb & 0xFF) + (rb >> 16) + g;
-    v = (v & kAlpha) | grey | (grey << 8) | (grey << 16);
-  }
-}
-
-// Noise comes from a fixed table of random bytes read at offsets the seed
-// picks, a chunk of pixels at a time; the table holds one chunk more than
-// its period so that a chunk never wraps.
-constexpr size_t kNoisePeriod = size_t{1} << 20;
-constexpr size_t kNoiseChunk = 4096;
-
-const uint8_t* NoiseTable() {
-  static const std::vector<uint8_t> table = [] {
-    std::vector<uint8_t> t(kNoisePeriod + kNoiseChunk);
-    uint64_t s = 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < kNoisePeriod; ++i) {
-      uint64_t z = (s += 0x9E3779B97F4A7C15ull);
-      z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-      z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-      t[i] = static_cast<uint8_t>((z ^ (z >> 31)) >> 56);
-    }
-    std::copy_n(t.begin(), kNoiseChunk, t.begin() + kNoisePeriod);
-    return t;
-  }();
-  return table.data();
-}
-
-// One random value 0..a-1 (a byte of the table scaled) minus a div 2 added
-// to a channel, clamped.
-inline uint32_t Noisy(uint32_t channel, uint32_t random, int a, int half) {
-  const int v = static_cast<int>(channel) + static_cast<int>((random * static_cast<uint32_t>(a)) >> 8) - half;
-  return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
-}
-
-QS_WIDE_VECTORS void AddNoise(std::span<uint32_t> p, double amount, bool mono, uint64_t seed) {
-  const int a = static_cast<int>(RoundTo(amount, 255));
-  if (a <= 0) return;
-  const int half = a / 2;
-  const uint8_t* table = NoiseTable();
-  // Three independent streams; mono uses the first for every channel.
-  const size_t start[3] = {seed % kNoisePeriod, (seed >> 20) % kNoisePeriod, (seed >> 40) % kNoisePeriod};
-  for (size_t c0 = 0; c0 < p.size(); c0 += kNoiseChunk) {
-    const size_t len = std::min(kNoiseChunk, p.size() - c0);
-    uint32_t* px = p.data() + c0;
-    const uint8_t* tr = table + (start[0] + c0) % kNoisePeriod;
-    const uint8_t* tg = mono ? tr : table + (start[1] + c0) % kNoisePeriod;
-    const uint8_t* tb = mono ? tr : table + (start[2] + c0) % kNoisePeriod;
-    for (size_t i = 0; i < len; ++i) {
-      const uint32_t v = px[i];
-      px[i] = (v & kAlpha) | Noisy(v & 0xFF, tr[i], a, half) | Noisy((v >> 8) & 0xFF, tg[i], a, half) << 8 |
-              Noisy((v >> 16) & 0xFF, tb[i], a, half) << 16;
-    }
-  }
-}
-
 }  // namespace
 
 bool FilterWork::Prepare(int width, int height) {
@@ -161,7 +44,14 @@ bool FilterWork::Prepare(int width, int height) {
       first_.resize(n);
       second_.resize(n);
     }
-    if (columnOffsets_.size() < static_cast<size_t>(width)) columnOffsets_.resize(static_cast<size_t>(width));
+    const auto columns = static_cast<size_t>(width);
+    if (columnOffsets_.size() < columns) {
+      columnOffsets_.resize(columns);
+      columnSources_.resize(columns);
+      row_.resize(columns);
+      lanes_.resize((columns + 15) / 16 * 16);
+      window_.resize((columns + 15) / 16 * 16);
+    }
     if (rowOffsets_.size() < static_cast<size_t>(height)) rowOffsets_.resize(static_cast<size_t>(height));
   } catch (const std::bad_alloc&) {
     width_ = height_ = 0;
@@ -175,32 +65,125 @@ bool FilterWork::Prepare(int width, int height) {
   return true;
 }
 
+// The contrast and gamma tables of a run, from the cache where it has them.
+struct ColourTables {
+  static Table Get(FilterWork& work, int filter, double amount) {
+    for (const auto& t : work.tables_)
+      if (t.filter == filter && t.amount == amount) return t.table;
+    auto& slot = work.tables_[work.nextTable_];
+    work.nextTable_ = (work.nextTable_ + 1) % work.tables_.size();
+    slot.filter = filter;
+    slot.amount = amount;
+    slot.table = filter == flContrast ? ContrastTable(static_cast<int>(amount)) : GammaTable(amount);
+    return slot.table;
+  }
+
+  static void Apply(FilterWork& work, int filter, std::span<uint32_t> pixels, double a, double b, double c) {
+    if (filter == flContrast) {
+      // Only the whole amount counts.
+      a = static_cast<double>(RoundTo(a, 255));
+      b = static_cast<double>(RoundTo(b, 255));
+      c = static_cast<double>(RoundTo(c, 255));
+    }
+    ApplyTables(pixels, Get(work, filter, a), Get(work, filter, b), Get(work, filter, c));
+  }
+};
+
 namespace {
 
 // p[i] takes the colour of from[i], keeping its alpha.
-QS_WIDE_VECTORS void MergeColours(uint32_t* p, const uint32_t* from, size_t n) {
+QS_WIDE_VECTORS void MergeColours(uint32_t* __restrict p, const uint32_t* __restrict from, size_t n) {
   for (size_t i = 0; i < n; ++i) p[i] = Merge(p[i], from[i]);
 }
 
-QS_WIDE_VECTORS void Gather(uint32_t* out, const uint32_t* from, const uint32_t* map, size_t n) {
-  for (size_t i = 0; i < n; ++i) out[i] = from[map[i]];
+// p[i] takes the colour `colour[i]` (which has no alpha bits), keeping its alpha.
+QS_WIDE_VECTORS void SetColours(uint32_t* __restrict p, const uint32_t* __restrict colour, size_t n) {
+  for (size_t i = 0; i < n; ++i) p[i] = (p[i] & kAlpha) | colour[i];
 }
 
-// One row of the 5-tap family in place, byte by byte in 16-bit arithmetic,
-// which vectorises; each byte reads only itself in the row, the rest from
-// the rows above and below. The alpha bytes come out as nonsense, but only
-// colours are taken from the bitmap.
+// out[i] = from[map[i]], and p[i] takes its colour.
+QS_WIDE_VECTORS void GatherMerging(uint32_t* __restrict out, uint32_t* __restrict p,
+                                   const uint32_t* __restrict from, const uint32_t* __restrict map, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t v = from[map[i]];
+    out[i] = v;
+    p[i] = Merge(p[i], v);
+  }
+}
+
+// The 5-tap family: each channel becomes (wc * centre + wk * (the four
+// diagonal neighbours' sum)) div (wc + 4 wk), clamped to a byte. Value()
+// gives the same for the two sums in 16-bit unsigned arithmetic, which
+// vectorises: with a negative divisor, a positive numerator gives 0.
+inline uint8_t Quotient(int16_t numerator, uint16_t divisor) {
+  const uint16_t u = numerator > 0 ? static_cast<uint16_t>(numerator) : uint16_t{0};
+  const auto q = static_cast<uint16_t>(u / divisor);
+  return static_cast<uint8_t>(q > 255 ? 255 : q);
+}
+inline int16_t I16(int v) { return static_cast<int16_t>(v); }
+template <int Wc, int Wk>
+struct Taps;
+template <>
+struct Taps<-10, 1> {  // (10 c - s) div 6
+  static uint8_t Value(int16_t c, int16_t s) { return Quotient(I16(10 * c - s), 6); }
+};
+template <>
+struct Taps<-35, 5> {  // (35 c - 5 s) div 15 = (7 c - s) div 3
+  static uint8_t Value(int16_t c, int16_t s) { return Quotient(I16(7 * c - s), 3); }
+};
+template <>
+struct Taps<-3, 2> {  // (2 s - 3 c) div 5
+  static uint8_t Value(int16_t c, int16_t s) { return Quotient(I16(2 * s - 3 * c), 5); }
+};
+template <>
+struct Taps<-4, 2> {  // (2 s - 4 c) div 4 = (s - 2 c) div 2
+  static uint8_t Value(int16_t c, int16_t s) { return Quotient(I16(s - 2 * c), 2); }
+};
+template <>
+struct Taps<0, 1> {  // s div 4
+  static uint8_t Value(int16_t, int16_t s) { return static_cast<uint8_t>(s >> 2); }
+};
+
+// One row of the 5-tap family, byte by byte: out[k] from in[k] and the rows
+// above and below at +-off bytes. The alpha bytes come out as nonsense, but
+// only colours are taken from the bitmap.
 template <int Wc, int Wk>
 [[gnu::always_inline]] inline void FiveTapBytes(const uint8_t* __restrict up, const uint8_t* __restrict down,
-                                                uint8_t* row, int off, int k0, int k1) {
-  constexpr int kSum = Wc + 4 * Wk == 0 ? 1 : Wc + 4 * Wk;
-  for (int k = k0; k < k1; ++k) {
-    const auto sum = static_cast<int16_t>(up[k - off] + up[k + off] + down[k - off] + down[k + off]);
-    auto v = static_cast<int16_t>(static_cast<int16_t>(Wc * static_cast<int16_t>(row[k]) + Wk * sum) /
-                                  static_cast<int16_t>(kSum));
-    v = v < 0 ? int16_t{0} : v;
-    v = v > 255 ? int16_t{255} : v;
-    row[k] = static_cast<uint8_t>(v);
+                                                const uint8_t* __restrict in, uint8_t* __restrict out, int off,
+                                                int k0, int k1) {
+  for (int k = k0; k < k1; ++k)
+    out[k] = Taps<Wc, Wk>::Value(in[k], I16(up[k - off] + up[k + off] + down[k - off] + down[k + off]));
+}
+
+using FiveTapRowFn = void (*)(const uint8_t*, const uint8_t*, const uint8_t*, uint8_t*, int, int, int);
+#define QS_FIVE_TAP_ROW(name, wc, wk)                                                                       \
+  QS_WIDE_VECTORS void name(const uint8_t* up, const uint8_t* down, const uint8_t* in, uint8_t* out, int off, \
+                            int k0, int k1) {                                                                \
+    FiveTapBytes<wc, wk>(up, down, in, out, off, k0, k1);                                                    \
+  }
+QS_FIVE_TAP_ROW(SharpenRow, -10, 1)
+QS_FIVE_TAP_ROW(SharpenMoreRow, -35, 5)
+QS_FIVE_TAP_ROW(BlurEdgesRow, -3, 2)
+QS_FIVE_TAP_ROW(BleedEdgesRow, -4, 2)
+QS_FIVE_TAP_ROW(SplitBlurRow, 0, 1)
+#undef QS_FIVE_TAP_ROW
+
+inline uint32_t Average(uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); }
+
+// The soft filter over R rows side by side (each row is one chain of
+// dependent steps): L(-1) = o(0), L(x) = avg(L(x - 1), o(min(x + 1, w - 1))),
+// out(x) = L(x), for w >= 2; `merge`, when not null, takes the colours.
+template <int R>
+void SoftRows(const uint32_t* in, uint32_t* out, uint32_t* merge, size_t stride, int w) {
+  uint32_t left[R];
+  for (int r = 0; r < R; ++r) left[r] = in[r * stride];
+  for (int x = 0; x < w; ++x) {
+    const int next = x + 1 < w ? x + 1 : w - 1;
+    for (int r = 0; r < R; ++r) {
+      left[r] = Average(left[r], in[r * stride + next]);
+      out[r * stride + x] = left[r];
+      if (merge) merge[r * stride + x] = Merge(merge[r * stride + x], left[r]);
+    }
   }
 }
 
@@ -213,27 +196,38 @@ QS_WIDE_VECTORS void WaveRow(uint32_t* __restrict out, const uint32_t* __restric
   }
 }
 
-// Square-wave rows: out[x] = src[x + ox[x]] where that column exists.
-QS_WIDE_VECTORS void SquareWaveRow(uint32_t* __restrict out, const uint32_t* __restrict src, const int32_t* ox,
-                                   int w) {
-  for (int x = 0; x < w; ++x) {
-    const int sx = x + ox[x];
-    if (sx >= 0 && sx < w) out[x] = src[sx];
-  }
+// out[x] = from[source[x]] where every source is known to lie inside.
+void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict from, const int64_t* __restrict source, int x0,
+               int x1) {
+  for (int x = x0; x < x1; ++x) out[x] = from[source[x]];
 }
 
-using FiveTapRowFn = void (*)(const uint8_t*, const uint8_t*, uint8_t*, int, int, int);
-#define QS_FIVE_TAP_ROW(name, wc, wk)                                                              \
-  QS_WIDE_VECTORS void name(const uint8_t* up, const uint8_t* down, uint8_t* row, int off, int k0, \
-                            int k1) {                                                              \
-    FiveTapBytes<wc, wk>(up, down, row, off, k0, k1);                                              \
+// Blocks of 16 columns: for each, the distinct offsets among the columns
+// that `take(x, offset)` and the lanes that have them, as many steps for
+// every block (the most any needs, the rest without lanes). Returns that
+// number of steps.
+template <class Take>
+int CollectLanes(const int32_t* offsets, int w, int64_t scale, OffsetLanes* lanes, Take take) {
+  int steps = 0;
+  for (int x0 = 0; x0 < w; x0 += 16) {
+    OffsetLanes* block = lanes + x0;
+    int count = 0;
+    for (int j = 0; j < 16 && x0 + j < w; ++j) {
+      const int32_t offset = offsets[x0 + j];
+      if (!take(x0 + j, offset)) continue;
+      int s = 0;
+      while (s < count && block[s].offset != offset) ++s;
+      if (s == count) block[count++] = {offset * scale, offset, 0};
+      block[s].lanes |= 1u << j;
+    }
+    steps = std::max(steps, count);
+    std::fill(block + count, block + 16, OffsetLanes{0, 0, 0});
   }
-QS_FIVE_TAP_ROW(SharpenRow, -10, 1)
-QS_FIVE_TAP_ROW(SharpenMoreRow, -35, 5)
-QS_FIVE_TAP_ROW(BlurEdgesRow, -3, 2)
-QS_FIVE_TAP_ROW(BleedEdgesRow, -4, 2)
-QS_FIVE_TAP_ROW(SplitBlurRow, 0, 1)
-#undef QS_FIVE_TAP_ROW
+  // Packed to that many per block; each block moves down, never onto a
+  // later one's.
+  for (int b = 1; b * 16 < w; ++b) std::copy_n(lanes + b * 16, steps, lanes + b * steps);
+  return steps;
+}
 
 }  // namespace
 
@@ -245,6 +239,11 @@ struct FilterRun {
   uint32_t* first;
   uint32_t* second;
 
+  // Whether the caller's pixels cover the box: then the filters that run in
+  // place read them directly rather than a copy.
+  bool Whole() const { return p.size() == static_cast<size_t>(w) * h; }
+  // The first bitmap takes the caller's pixels.
+  void Load() { std::copy(p.begin(), p.end(), first); }
   // The caller's pixels take their colours from the bitmap, keeping alpha.
   void TakeColours(const uint32_t* from) { MergeColours(p.data(), from, p.size()); }
   // The same for row y alone, once it is final (while it is still cached).
@@ -252,13 +251,21 @@ struct FilterRun {
     const size_t base = static_cast<size_t>(y) * w;
     if (base < p.size()) MergeColours(p.data() + base, from, std::min<size_t>(w, p.size() - base));
   }
+  uint32_t* Row(uint32_t* bitmap, int y) const { return bitmap + static_cast<size_t>(y) * w; }
+  // Where row y starts in the caller's pixels, and how many of it they hold.
+  size_t RowStart(int y) const { return std::min(static_cast<size_t>(y) * w, p.size()); }
+  int RowCount(int y) const { return static_cast<int>(std::min<size_t>(w, p.size() - RowStart(y))); }
 
   // 5-tap family, in place row by row from the top: each channel becomes
   // (wc * centre + wk * (the four diagonal neighbours at distance n,
-  // clamped)) div (wc + 4 wk), clamped to a byte.
+  // clamped)) div (wc + 4 wk), clamped to a byte. When the pixels cover the
+  // box, a row's old pixels (its own and those below) are read from them
+  // and its new ones written to the bitmap, which needs no copy first.
   template <int Wc, int Wk>
   void FiveTap(double distance, FiveTapRowFn rowFn) {
     const int n = static_cast<int>(std::abs(RoundTo(distance, std::max(w, h))));
+    const bool whole = Whole();
+    if (n == 0 || !whole) Load();
     if (n == 0) return;  // every tap is the centre itself
     constexpr int kSum = Wc + 4 * Wk == 0 ? 1 : Wc + 4 * Wk;
     auto pixel = [](uint32_t c, uint32_t a, uint32_t b, uint32_t d, uint32_t e) {
@@ -269,12 +276,15 @@ struct FilterRun {
       }
       return out;
     };
+    uint32_t* old = work.row_.data();
     for (int y = 0; y < h; ++y) {
-      const uint32_t* up = first + static_cast<size_t>(std::max(y - n, 0)) * w;
-      const uint32_t* down = first + static_cast<size_t>(std::min(y + n, h - 1)) * w;
-      uint32_t* centre = first + static_cast<size_t>(y) * w;
-      if (up == centre || down == centre) {
+      const int upY = std::max(y - n, 0), downY = std::min(y + n, h - 1);
+      uint32_t* centre = Row(first, y);
+      if (upY == y || downY == y) {
         // The row reads its own neighbours: literally in place, left to right.
+        if (whole) std::copy_n(Row(p.data(), y), w, centre);
+        const uint32_t* up = Row(first, upY);
+        const uint32_t* down = downY == y ? centre : Row(whole ? p.data() : first, downY);
         for (int x = 0; x < w; ++x) {
           const int l = std::max(x - n, 0), r = std::min(x + n, w - 1);
           centre[x] = pixel(centre[x], up[l], up[r], down[l], down[r]);
@@ -282,16 +292,20 @@ struct FilterRun {
       } else {
         // The row reads only itself at each pixel and rows above (done) and
         // below (not yet), so the order within it does not matter.
+        const uint32_t* up = Row(first, upY);
+        const uint32_t* down = Row(whole ? p.data() : first, downY);
+        const uint32_t* in = whole ? Row(p.data(), y) : std::copy_n(centre, w, old) - w;
         const int inner0 = std::min(n, w), inner1 = std::max(w - n, inner0);
         for (int x = 0; x < inner0; ++x) {
           const int r = std::min(x + n, w - 1);
-          centre[x] = pixel(centre[x], up[0], up[r], down[0], down[r]);
+          centre[x] = pixel(in[x], up[0], up[r], down[0], down[r]);
         }
         rowFn(reinterpret_cast<const uint8_t*>(up), reinterpret_cast<const uint8_t*>(down),
-              reinterpret_cast<uint8_t*>(centre), 4 * n, 4 * inner0, 4 * inner1);
+              reinterpret_cast<const uint8_t*>(in), reinterpret_cast<uint8_t*>(centre), 4 * n, 4 * inner0,
+              4 * inner1);
         for (int x = inner1; x < w; ++x) {
           const int l = std::max(x - n, 0);
-          centre[x] = pixel(centre[x], up[l], up[w - 1], down[l], down[w - 1]);
+          centre[x] = pixel(in[x], up[l], up[w - 1], down[l], down[w - 1]);
         }
       }
       TakeRow(y, centre);
@@ -302,88 +316,107 @@ struct FilterRun {
   // inner one its new left and old right neighbour, the last itself and its
   // new left neighbour (halves rounded down).
   void Soft() {
-    if (w >= 2) {
-      auto avg = [](uint32_t a, uint32_t b) { return (a & b) + (((a ^ b) >> 1) & 0x7F7F7F7Fu); };
-      // Each row is one chain of dependent steps: four rows side by side
-      // keep the processor busy.
-      int y = 0;
-      for (; y + 4 <= h; y += 4) {
-        uint32_t* r[4];
-        uint32_t left[4];
-        for (int i = 0; i < 4; ++i) {
-          r[i] = first + static_cast<size_t>(y + i) * w;
-          left[i] = r[i][0] = avg(r[i][0], r[i][1]);
-        }
-        for (int x = 1; x < w - 1; ++x)
-          for (int i = 0; i < 4; ++i) left[i] = r[i][x] = avg(left[i], r[i][x + 1]);
-        for (int i = 0; i < 4; ++i) r[i][w - 1] = avg(r[i][w - 1], left[i]);
-      }
-      for (; y < h; ++y) {
-        uint32_t* r = first + static_cast<size_t>(y) * w;
-        uint32_t left = r[0] = avg(r[0], r[1]);
-        for (int x = 1; x < w - 1; ++x) left = r[x] = avg(left, r[x + 1]);
-        r[w - 1] = avg(r[w - 1], left);
-      }
-    }
-    TakeColours(first);
+    const bool whole = Whole() && w >= 2;
+    if (!whole) Load();
+    if (w < 2) return;  // a row of one pixel has no neighbour to average with
+    // Covering the box, the rows are read from the pixels, written to the
+    // bitmap and their colours back; otherwise the bitmap is done in place
+    // and taken from after.
+    const uint32_t* in = whole ? p.data() : first;
+    uint32_t* merge = whole ? p.data() : nullptr;
+    const size_t stride = static_cast<size_t>(w);
+    int y = 0;
+    auto at = [&](auto* bitmap) { return bitmap ? bitmap + y * stride : nullptr; };
+    if (const auto soft8 = Wide().soft8)
+      for (; y + 8 <= h; y += 8) soft8(at(in), at(first), at(merge), stride, w);
+    for (; y + 4 <= h; y += 4) SoftRows<4>(at(in), at(first), at(merge), stride, w);
+    for (; y < h; ++y) SoftRows<1>(at(in), at(first), at(merge), stride, w);
+    if (!whole) TakeColours(first);
   }
 
   // Cyclic: the content moves left by dx columns and up by dy rows.
   void Shift(double dx, double dy) {
+    Load();
     const int64_t sx = ((RoundTo(dx) % w) + w) % w, sy = ((RoundTo(dy) % h) + h) % h;
     const size_t n = p.size();
+    const int split = static_cast<int>(w - sx);
     for (int y = 0; y < h; ++y) {
-      const uint32_t* src = first + static_cast<size_t>((y + sy) % h) * w;
+      const uint32_t* src = Row(first, static_cast<int>((y + sy) % h));
       const size_t base = static_cast<size_t>(y) * w;
       if (base >= n) break;
       uint32_t* out = p.data() + base;
       const int count = static_cast<int>(std::min<size_t>(w, n - base));
-      const int split = static_cast<int>(w - sx);
-      for (int x = 0; x < count; ++x) out[x] = Merge(out[x], src[x < split ? x + sx : x - split]);
+      MergeColours(out, src + sx, std::min(count, split));
+      if (count > split) MergeColours(out + split, src, count - split);
     }
   }
 
   // Each block takes the colour of the pixel half a block (rounded up) in
   // from its top-left corner, clamped to the image.
   void Mosaic(double bw, double bh) {
+    Load();
     const int64_t bx = std::abs(RoundTo(bw)), by = std::abs(RoundTo(bh));
     if (bx == 0 || by == 0) return;
     const size_t n = p.size();
-    for (int y = 0; y < h; ++y) {
-      const size_t base = static_cast<size_t>(y) * w;
-      if (base >= n) break;
-      const int64_t cy = std::min<int64_t>(y / by * by + (by + 1) / 2, h - 1);
-      const uint32_t* src = first + static_cast<size_t>(cy) * w;
-      uint32_t* out = p.data() + base;
-      const int count = static_cast<int>(std::min<size_t>(w, n - base));
-      for (int x0 = 0; x0 < count; x0 += static_cast<int>(std::min<int64_t>(bx, w))) {
-        const uint32_t colour = src[std::min<int64_t>(x0 + (bx + 1) / 2, w - 1)];
-        const int x1 = static_cast<int>(std::min<int64_t>(x0 + bx, count));
-        for (int x = x0; x < x1; ++x) out[x] = Merge(out[x], colour);
+    uint32_t* colours = work.row_.data();
+    const int step = static_cast<int>(std::min<int64_t>(bx, w));
+    for (int64_t y0 = 0; y0 < h; y0 += by) {
+      // One row of the blocks' colours, for every row of the blocks.
+      const uint32_t* src = Row(first, static_cast<int>(std::min<int64_t>(y0 + (by + 1) / 2, h - 1)));
+      for (int x0 = 0; x0 < w; x0 += step) {
+        const uint32_t colour = src[std::min<int64_t>(x0 + (bx + 1) / 2, w - 1)] & kColour;
+        std::fill(colours + x0, colours + std::min(x0 + step, w), colour);
+      }
+      for (int64_t y = y0; y < std::min<int64_t>(y0 + by, h); ++y) {
+        const size_t base = static_cast<size_t>(y) * w;
+        if (base >= n) return;
+        SetColours(p.data() + base, colours, std::min<size_t>(w, n - base));
       }
     }
   }
 
   // round(amplitude * sin(i / wavelength)); a wavelength of 0 (or one so
-  // small that the angle is not finite) makes no wave.
-  static void WaveOffsets(int32_t* out, int count, double wavelength, double amplitude) {
-    wavelength = Finite(wavelength);
-    amplitude = Finite(amplitude);
+  // small that the angle is not finite) makes no wave. Kept while the same.
+  static int32_t* WaveOffsets(std::vector<int32_t>& offsets, FilterWork::WaveKey& key, int count, double wavelength,
+                              double amplitude) {
+    const FilterWork::WaveKey wanted{count, Finite(wavelength), Finite(amplitude)};
+    int32_t* out = offsets.data();
+    if (key == wanted) return out;
     for (int i = 0; i < count; ++i)
-      out[i] = wavelength == 0 ? 0 : static_cast<int32_t>(RoundTo(amplitude * std::sin(i / wavelength)));
+      out[i] = wanted.length == 0 ? 0 : static_cast<int32_t>(RoundTo(wanted.amplitude * std::sin(i / wanted.length)));
+    key = wanted;
+    return out;
   }
 
   // out(x, y) = W(x + dx(y), y + dy(x)) into the second bitmap; a source
   // outside leaves the second bitmap's pixel.
   void Wave(double rowLength, double columnLength, double amplitude) {
-    int32_t* dx = work.rowOffsets_.data();
-    int32_t* dy = work.columnOffsets_.data();
-    WaveOffsets(dx, h, rowLength, amplitude);
-    WaveOffsets(dy, w, columnLength, amplitude);
+    Load();
+    const int32_t* dx = WaveOffsets(work.rowOffsets_, work.rowKey_, h, rowLength, amplitude);
+    const int32_t* dy = WaveOffsets(work.columnOffsets_, work.columnKey_, w, columnLength, amplitude);
+    if (const auto wave = Wide().wave) {
+      const int steps = CollectLanes(dy, w, w, work.lanes_.data(), [](int, int32_t) { return true; });
+      const int32_t low = std::min(0, *std::min_element(dy, dy + w)), high = std::max(0, *std::max_element(dy, dy + w));
+      return wave({work.lanes_.data(), steps, low, high, true, dx, first, second, p.data(), p.size(), w, h, nullptr});
+    }
+    // Each column's source relative to its own pixel; rows whose every
+    // source row exists take them unchecked.
+    int64_t* source = work.columnSources_.data();
+    int32_t low = 0, high = 0;
+    for (int x = 0; x < w; ++x) {
+      low = std::min(low, dy[x]);
+      high = std::max(high, dy[x]);
+      source[x] = int64_t{dy[x]} * w + x;
+    }
     for (int y = 0; y < h; ++y) {
-      uint32_t* out = second + static_cast<size_t>(y) * w;
+      uint32_t* out = Row(second, y);
       const int64_t x0 = std::max<int64_t>(0, -int64_t{dx[y]}), x1 = std::min<int64_t>(w, int64_t{w} - dx[y]);
-      if (x0 < x1) WaveRow(out, first, dy, y, w, h, dx[y], static_cast<int>(x0), static_cast<int>(x1));
+      if (x0 < x1) {
+        if (y + int64_t{low} >= 0 && y + int64_t{high} < h)
+          GatherRow(out, Row(first, y) + dx[y], source, static_cast<int>(x0), static_cast<int>(x1));
+        else
+          WaveRow(out, first, dy, y, w, h, dx[y], static_cast<int>(x0), static_cast<int>(x1));
+      }
       TakeRow(y, out);
     }
   }
@@ -391,14 +424,47 @@ struct FilterRun {
   // out(x, y) = W(x + ox(x), y + oy(y)); a source row outside leaves the
   // whole output row, a source column outside that pixel.
   void SquareWave(double columnLength, double rowLength, double amplitude) {
-    int32_t* ox = work.columnOffsets_.data();
-    int32_t* oy = work.rowOffsets_.data();
-    WaveOffsets(ox, w, columnLength, amplitude);
-    WaveOffsets(oy, h, rowLength, amplitude);
+    Load();
+    const int32_t* ox = WaveOffsets(work.columnOffsets_, work.columnKey_, w, columnLength, amplitude);
+    const int32_t* oy = WaveOffsets(work.rowOffsets_, work.rowKey_, h, rowLength, amplitude);
+    if (const auto wave = Wide().wave) {
+      const int steps = CollectLanes(ox, w, 1, work.lanes_.data(), [w = w](int x, int32_t offset) {
+        return x + int64_t{offset} >= 0 && x + int64_t{offset} < w;
+      });
+      // Offsets of at most 8 columns keep each block's sources within the
+      // 32 columns around it.
+      int32_t* window = work.window_.data();
+      bool near = true;
+      for (int x = 0; x < w; ++x) {
+        const int64_t source = x + int64_t{ox[x]};
+        near = near && std::abs(ox[x]) <= 8;
+        window[x] = source >= 0 && source < w ? static_cast<int32_t>(source - x / 16 * 16 + 8) : -1;
+      }
+      return wave({work.lanes_.data(), steps, 0, 0, false, oy, first, second, p.data(), p.size(), w, h,
+                   near ? window : nullptr});
+    }
+    // Columns at least the largest offset in from both sides read inside.
+    int64_t* source = work.columnSources_.data();
+    int64_t reach = 0;
+    for (int x = 0; x < w; ++x) {
+      reach = std::max(reach, std::abs(int64_t{ox[x]}));
+      source[x] = x + int64_t{ox[x]};
+    }
+    const int in0 = static_cast<int>(std::min<int64_t>(reach, w));
+    const int in1 = static_cast<int>(std::max<int64_t>(w - reach, in0));
+    auto checked = [&](uint32_t* out, const uint32_t* src, int x0, int x1) {
+      for (int x = x0; x < x1; ++x)
+        if (source[x] >= 0 && source[x] < w) out[x] = src[source[x]];
+    };
     for (int y = 0; y < h; ++y) {
-      uint32_t* out = second + static_cast<size_t>(y) * w;
+      uint32_t* out = Row(second, y);
       const int64_t sy = y + int64_t{oy[y]};
-      if (sy >= 0 && sy < h) SquareWaveRow(out, first + static_cast<size_t>(sy) * w, ox, w);
+      if (sy >= 0 && sy < h) {
+        const uint32_t* src = Row(first, static_cast<int>(sy));
+        checked(out, src, 0, in0);
+        GatherRow(out, src, source, in0, in1);
+        checked(out, src, in1, w);
+      }
       TakeRow(y, out);
     }
   }
@@ -409,7 +475,9 @@ struct FilterRun {
   void BuildLensMap(double index) {
     const size_t count = static_cast<size_t>(w) * h;
     if (work.lensMap_.size() < count) work.lensMap_.resize(count);
+    if (work.lensSpans_.size() < 2 * static_cast<size_t>(h)) work.lensSpans_.resize(2 * static_cast<size_t>(h));
     uint32_t* map = work.lensMap_.data();
+    int32_t* spans = work.lensSpans_.data();
     const double cx = w / 2.0, cy = h / 2.0, r = std::min(cx, cy);
     // Offset from the centre of the point a ray through (d, z) shows.
     auto refracted = [index](double d, double z) {
@@ -419,14 +487,17 @@ struct FilterRun {
       return d - z * std::tan(theta - std::asin(std::sin(theta) / index));
     };
     for (int y = 0; y < h; ++y) {
+      int first = w, end = w;
       for (int x = 0; x < w; ++x) {
         const size_t i = static_cast<size_t>(y) * w + x;
         const double dx = x - cx + 0.5, dy = cy - y - 0.5;
         const double e = dx * dx / (cx * cx) + dy * dy / (cy * cy);
         if (!(e < 1)) {
           map[i] = static_cast<uint32_t>(i);
+          if (first < w && end == w) end = x;
           continue;
         }
+        if (first == w) first = x;
         const double z = std::sqrt((1 - e) * r * r);
         const double oy = refracted(dy, z), ox = refracted(dx, z);
         // The pixel that holds the refracted point, so that an index of 1
@@ -436,20 +507,38 @@ struct FilterRun {
         const int col = std::isfinite(sx) ? static_cast<int>(std::clamp(sx, 0.0, w - 1.0)) : x;
         map[i] = static_cast<uint32_t>(static_cast<size_t>(row) * w + col);
       }
+      // The ellipse meets each row in one run of columns.
+      spans[2 * y] = first;
+      spans[2 * y + 1] = end;
     }
     work.lensWidth_ = w;
     work.lensHeight_ = h;
     work.lensIndex_ = index;
   }
 
+  // Pixels outside the ellipse show themselves: the second bitmap takes
+  // them as they are and the caller's keep theirs.
   void Lens(double index) {
+    Load();
     index = Finite(index);
     if (index < 1) index = 1;
     if (work.lensWidth_ != w || work.lensHeight_ != h || work.lensIndex_ != index) BuildLensMap(index);
     const uint32_t* map = work.lensMap_.data();
-    const size_t count = static_cast<size_t>(w) * h;
-    Gather(second, first, map, count);
-    TakeColours(second);
+    const int32_t* spans = work.lensSpans_.data();
+    const size_t n = p.size();
+    for (int y = 0; y < h; ++y) {
+      const size_t base = static_cast<size_t>(y) * w;
+      uint32_t* out = second + base;
+      const int x0 = spans[2 * y], x1 = spans[2 * y + 1];
+      std::copy_n(first + base, x0, out);
+      std::copy(first + base + x1, first + base + w, out + x1);
+      // Only the part of the run the caller's pixels reach is merged.
+      const int merged =
+          static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(n) - static_cast<int64_t>(base), x0, x1));
+      if (merged > x0)
+        GatherMerging(out + x0, p.data() + base + x0, first, map + base + x0, static_cast<size_t>(merged - x0));
+      for (int x = merged; x < x1; ++x) out[x] = first[map[base + x]];
+    }
   }
 };
 
@@ -464,18 +553,16 @@ void RunFilter(int filter, std::span<uint32_t> pixels, int width, int height,
     case flGrayscale:
       return Grayscale(pixels);
     case flAddNoise:
-      return AddNoise(pixels, p1, p2 != 0, seed);
+      return AddNoise(pixels, static_cast<int>(RoundTo(p1, 255)), p2 != 0, seed);
     case flContrast:
-      return ApplyTables(pixels, ContrastTable(p1), ContrastTable(p2), ContrastTable(p3));
     case flGamma:
-      return ApplyTables(pixels, GammaTable(p1), GammaTable(p2), GammaTable(p3));
+      return ColourTables::Apply(work, filter, pixels, p1, p2, p3);
     default:
       break;
   }
   try {
     if (!work.Prepare(width, height)) return;
     FilterRun run{work, pixels, width, height, work.First().data(), work.Second().data()};
-    std::copy(pixels.begin(), pixels.end(), run.first);
     switch (filter) {
       case flWave: return run.Wave(p1, p2, p3);
       case flSquareWave: return run.SquareWave(p1, p2, p3);

@@ -3,6 +3,7 @@
 // filter keeps each pixel's alpha and replaces only its colour.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +32,16 @@ enum TQSFilterType : int {
 };
 constexpr int kFilterCount = flElBlur + 1;
 
+namespace filter_detail {
+// The columns of a block of 16 that read at one offset (in rows or
+// columns; `step` is it in pixels): bit j stands for the block's column j.
+struct OffsetLanes {
+  int64_t step;
+  int32_t offset;
+  uint32_t lanes;
+};
+}  // namespace filter_detail
+
 // The two work bitmaps every filter run goes through, shared by all shape
 // effects so that a steady frame allocates nothing. Each is Width x Height;
 // a bitmap keeps its pixels between runs of the same size (the wave filters
@@ -47,6 +58,7 @@ class FilterWork {
 
  private:
   friend struct FilterRun;
+  friend struct ColourTables;
   size_t Pixels() const { return static_cast<size_t>(width_) * height_; }
 
   int width_ = 0;
@@ -55,12 +67,36 @@ class FilterWork {
   std::vector<uint32_t> second_;
   std::vector<int32_t> rowOffsets_;    // wave offsets per row
   std::vector<int32_t> columnOffsets_;  // wave offsets per column
+  // What the offsets were worked out for: count, wavelength, amplitude.
+  struct WaveKey {
+    int count = -1;
+    double length = 0;
+    double amplitude = 0;
+    bool operator==(const WaveKey&) const = default;
+  };
+  WaveKey rowKey_, columnKey_;
+  std::vector<int64_t> columnSources_;  // wave sources per column
+  std::vector<uint32_t> row_;           // one row of pixels
+  // The waves' column offsets by blocks of 16 columns, and a square
+  // wave's sources within each block's neighbourhood.
+  std::vector<filter_detail::OffsetLanes> lanes_;
+  std::vector<int32_t> window_;
   // The lens maps each output pixel to its source; it depends only on the
   // size and the refraction index, so it is kept until they change.
   std::vector<uint32_t> lensMap_;
+  std::vector<int32_t> lensSpans_;  // per row, the columns inside: first, end
   int lensWidth_ = 0;
   int lensHeight_ = 0;
   double lensIndex_ = 0;
+  // The last tables of contrast and gamma, by filter and amount, so that
+  // a steady effect does not work them out again each frame.
+  struct CachedTable {
+    int filter = 0;
+    double amount = 0;
+    std::array<uint8_t, 256> table{};
+  };
+  std::array<CachedTable, 6> tables_{};
+  size_t nextTable_ = 0;
 };
 
 struct FilterParams {

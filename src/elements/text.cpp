@@ -1,14 +1,15 @@
 #include "elements/text.h"
 
-#include "elements/element_support.h"
 #include <cmath>
 
+#include "elements/element_support.h"
 #include "elements/text_layout.h"
+#include "media/image_cache.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/canvas.h"
-#include "platform/cp1251.h"
 #include "render/gfx_font.h"
+#include "render/glyph_page.h"
 #include "render/system_text.h"
 
 namespace qs {
@@ -19,19 +20,6 @@ constexpr int kPvCenter = 1, kPvBottom = 2;
 constexpr int kMinOpacity = 6;
 
 bool Whole(double v) { return v == std::floor(v); }
-
-// Encoded text as 16-bit characters: an escape (the byte 1 and two more)
-// gives its code, every other byte its code page character.
-std::vector<uint16_t> WideCharacters(std::string_view text) {
-  std::vector<uint16_t> out;
-  for (size_t i = 0; i < text.size(); i += CharLength(text, i, true)) {
-    if (CharLength(text, i, true) == 3)
-      out.push_back(static_cast<uint16_t>(static_cast<uint8_t>(text[i + 1]) | static_cast<uint8_t>(text[i + 2]) << 8));
-    else
-      out.push_back(static_cast<uint16_t>(Cp1251CodePoint(static_cast<uint8_t>(text[i]))));
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -93,11 +81,31 @@ TGfxFont* TQSText::ResolveFont() {
   return font_;
 }
 
+const TGfxImage* TQSText::GlyphImage() const {
+  EngineState* st = EngineOf(*this);
+  return st && st->glyphImage && st->imageCache ? st->imageCache->GetImage(st->glyphImage) : nullptr;
+}
+
+double TQSText::PageScale(TGfxFont& font) const {
+  const TGfxImage* page = GlyphImage();
+  if (!page || page->VisibleHeight() <= 0) return 0;
+  font.scale = Scale();
+  return font.TextHeight("W") / page->VisibleHeight();
+}
+
+double TQSText::MeasureWith(TGfxFont& font, std::string_view text, double k) const {
+  if (!UnicodeMode()) {
+    font.scale = Scale();
+    return font.TextWidth(text);
+  }
+  const TGlyphPage* page = Tree() ? Tree()->glyphPage : nullptr;
+  return page ? page->Width(WideCharacters(text), k) : 0;
+}
+
 double TQSText::MeasureText(std::string_view text) {
   TGfxFont* font = ResolveFont();
   if (!font) return 0;
-  font->scale = Scale();
-  return font->TextWidth(text);
+  return MeasureWith(*font, text, UnicodeMode() ? PageScale(*font) : 0);
 }
 
 void TQSText::ApplyLanguage() {
@@ -116,6 +124,7 @@ void TQSText::Layout() {
   }
   fontGeneration_ = ~0ull;
   TGfxFont* font = ResolveFont();
+  measuredWith_ = MeasureBasis();
   const std::string& text = Text();
   if (!EnEnter() || !font) {
     display_ = text;
@@ -123,18 +132,28 @@ void TQSText::Layout() {
     inLayout_ = false;
     return;
   }
-  font->scale = Scale();
+  const bool unicode = UnicodeMode();
+  const double k = unicode ? PageScale(*font) : 0;
+  const TGlyphPage* page = Tree() ? Tree()->glyphPage : nullptr;
   TextMeasure m;
-  m.width = [font](std::string_view s) { return font->TextWidth(s); };
-  TextLayout l = LayOutText(text, {AutoEnter(), GetSizeX(), Tab(), UnicodeMode()}, m);
+  m.width = [this, font, k](std::string_view s) { return MeasureWith(*font, s, k); };
+  m.glyphWidth = [page, k](uint16_t c) { return page ? page->Advance(c, k) : 0; };
+  TextLayout l = LayOutText(text, {AutoEnter(), GetSizeX(), Tab(), unicode}, m);
   display_ = std::move(l.display);
   lines_ = l.lines;
   inLayout_ = false;
 }
 
+double TQSText::MeasureBasis() const {
+  if (!UnicodeMode()) return 0;
+  const TGfxImage* page = GlyphImage();
+  return page ? page->VisibleHeight() : -1;
+}
+
 void TQSText::Refresh() {
   ElementTree* t = Tree();
-  if (t && t->fonts && fontGeneration_ != t->fonts->Generation()) Layout();
+  // Unicode mode and its glyph page arrive after the description is read.
+  if ((t && t->fonts && fontGeneration_ != t->fonts->Generation()) || measuredWith_ != MeasureBasis()) Layout();
 }
 
 void TQSText::Render(int layer, uint32_t /*colour*/, double offsetX, double offsetY) {
@@ -198,6 +217,10 @@ void TQSText::DrawLines(TGfxFont& font, double boxX, double boxY) {
   if (PosVert() == kPvCenter) dy = (GetSizeY() - block) / 2;
   else if (PosVert() == kPvBottom) dy = GetSizeY() - block;
   const double lineStep = font.TextHeight(" ") + interval;
+  // Unicode mode draws through the glyph page, with the colour of the top.
+  const TGlyphPage* page = UnicodeMode() && Tree() ? Tree()->glyphPage : nullptr;
+  const TGfxImage* pageImage = page ? GlyphImage() : nullptr;
+  const double k = page ? PageScale(font) : 0;
   const bool wasAntialias = canvas.Antialias();
   const uint32_t top = Colour1(), bottom = Colour2(), fx = DrawFx();
   const int tab = Tab();
@@ -220,14 +243,19 @@ void TQSText::DrawLines(TGfxFont& font, double boxX, double boxY) {
     } else {
       indent = 0;
     }
-    const double w = font.TextWidth(seg);
+    const double w = MeasureWith(font, seg, k);
     double dx = indent;
     if (PosHor() == kPhCenter) dx = (GetSizeX() - w) / 2;
     else if (PosHor() == kPhRight) dx = GetSizeX() - w;
     const double x = boxX + dx, y = boxY + lineY + dy;
-    canvas.SetAntialias(scale != 1 || !Whole(x) || !Whole(y));
-    if (!seg.empty())
-      font.TextOut(*st->device, canvas, seg, static_cast<float>(x), static_cast<float>(y), top, bottom, fx);
+    if (page) {
+      canvas.SetAntialias(true);
+      if (pageImage && !seg.empty()) page->Draw(canvas, *pageImage, WideCharacters(seg), x, y, k, top, fx);
+    } else {
+      canvas.SetAntialias(scale != 1 || !Whole(x) || !Whole(y));
+      if (!seg.empty())
+        font.TextOut(*st->device, canvas, seg, static_cast<float>(x), static_cast<float>(y), top, bottom, fx);
+    }
     if (endsLine) lineY += lineStep;
   }
   canvas.SetAntialias(wasAntialias);

@@ -1,6 +1,7 @@
 // Text elements: a box of text from the Text property or the language table,
 // laid out once per change into a display string and drawn each frame with a
-// bitmap font of the font archive.
+// bitmap font of the font archive, or in unicode mode with the glyph page or
+// the system face.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 namespace qs {
 
 class TGfxFont;
+class TGfxImage;
 
 class TQSText : public TQSElement {
  public:
@@ -73,6 +75,16 @@ class TQSText : public TQSElement {
   // The font named by Font, found again whenever the font list changed.
   TGfxFont* ResolveFont();
   bool UnicodeMode() const;
+  // Unicode mode: the glyph page image, and the scale that gives its frames
+  // the height of the font's "W" (0 without a page).
+  const TGfxImage* GlyphImage() const;
+  double PageScale(TGfxFont& font) const;
+  // Width of a marker-free string: the font's, or in unicode mode the glyph
+  // page's at scale k.
+  double MeasureWith(TGfxFont& font, std::string_view text, double k) const;
+  // What widths were measured with: 0 for the bitmap font, else the page's
+  // frame height (-1 without a page). A change lays the text out again.
+  double MeasureBasis() const;
   void DrawLines(TGfxFont& font, double boxX, double boxY);
   // Unicode mode, for texts marked Uni and the focused text: the raw text
   // through the system face, centred on the box point the anchors choose.
@@ -84,6 +96,7 @@ class TQSText : public TQSElement {
   TGfxFont* font_ = nullptr;
   uint64_t fontGeneration_ = ~0ull;  // of the font list font_ was found in
   bool inLayout_ = false;
+  double measuredWith_ = 0;
 };
 
 }  // namespace qs

@@ -1,5 +1,7 @@
 #include "elements/text_layout.h"
 
+#include "platform/cp1251.h"
+
 namespace qs {
 namespace {
 
@@ -34,6 +36,19 @@ std::string ReplaceEscapes(std::string_view text, bool unicode, int& lineEnds) {
 
 size_t CharLength(std::string_view text, size_t pos, bool unicode) {
   return unicode && text[pos] == 1 && pos + 2 < text.size() ? 3 : 1;
+}
+
+uint16_t WideCharAt(std::string_view text, size_t pos) {
+  if (CharLength(text, pos, true) == 3)
+    return static_cast<uint16_t>(static_cast<uint8_t>(text[pos + 1]) | static_cast<uint8_t>(text[pos + 2]) << 8);
+  return static_cast<uint16_t>(Cp1251CodePoint(static_cast<uint8_t>(text[pos])));
+}
+
+std::vector<uint16_t> WideCharacters(std::string_view text) {
+  std::vector<uint16_t> out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); i += CharLength(text, i, true)) out.push_back(WideCharAt(text, i));
+  return out;
 }
 
 TextLayout LayOutText(std::string_view text, const TextLayoutParams& p, const TextMeasure& measure) {
@@ -108,10 +123,7 @@ TextLayout LayOutText(std::string_view text, const TextLayoutParams& p, const Te
       if (chars[0] == ' ') chars.remove_prefix(1);
       for (size_t i = 0; i < chars.size();) {
         const size_t n = CharLength(chars, i, true);
-        const uint16_t code =
-            n == 3 ? static_cast<uint16_t>(static_cast<uint8_t>(chars[i + 1]) | static_cast<uint8_t>(chars[i + 2]) << 8)
-                   : static_cast<uint8_t>(chars[i]);
-        const double gw = measure.glyphWidth ? measure.glyphWidth(code) : 0;
+        const double gw = measure.glyphWidth ? measure.glyphWidth(WideCharAt(chars, i)) : 0;
         if (pen > 0 && pen + gw > box) {
           d += kLineEnd;
           ++out.lines;

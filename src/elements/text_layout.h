@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qs {
 
@@ -42,5 +43,11 @@ TextLayout LayOutText(std::string_view text, const TextLayoutParams& params, con
 // Length of the character at pos: 3 for an encoded 16-bit character in
 // unicode mode, else 1.
 size_t CharLength(std::string_view text, size_t pos, bool unicode);
+
+// The 16-bit character at pos (unicode mode): an encoded triple gives its
+// code, any other byte its code page character.
+uint16_t WideCharAt(std::string_view text, size_t pos);
+// A unicode mode text as 16-bit characters.
+std::vector<uint16_t> WideCharacters(std::string_view text);
 
 }  // namespace qs

@@ -6,6 +6,7 @@
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "platform/log.h"
+#include "render/glyph_page.h"
 #include "render/system_text.h"
 
 namespace qs {
@@ -94,6 +95,7 @@ LoadedGame LoadGame(const GameLocation& location, InterpreterPool* pool, const s
       g.root->Language().OpenUnicodeTable();
       g.root->Engine().script.unicodeMode = true;
       g.root->SystemFace().SetFace(Cp1251ToUtf8(g.unicode->font.face), g.unicode->ttf);
+      g.root->GlyphPage().SetGlyphs(g.unicode->font.glyphs);
     }
   }
   g.title = g.root->Translate("Title");

@@ -5,6 +5,7 @@
 #include "model/element_tree.h"
 #include "model/engine_state.h"
 #include "render/gfx_font.h"
+#include "render/glyph_page.h"
 #include "render/system_text.h"
 
 namespace qs {
@@ -34,12 +35,14 @@ TQSDB::TQSDB(const ClassRegistry& registry, std::filesystem::path gameFolder)
       language_(std::make_unique<LanguageTables>(gameFolder_)),
       sprites_(std::make_unique<SpritePool>()),
       fonts_(std::make_unique<TGfxFonts>()),
-      systemText_(std::make_unique<SystemText>()) {
+      systemText_(std::make_unique<SystemText>()),
+      glyphPage_(std::make_unique<TGlyphPage>()) {
   ownState_->script.baseFolder = gameFolder_;
   Tree()->engine = ownState_.get();
   Tree()->translate = [this](std::string_view name) { return Translate(name); };
   Tree()->fonts = fonts_.get();
   Tree()->systemText = systemText_.get();
+  Tree()->glyphPage = glyphPage_.get();
 }
 
 TQSDB::~TQSDB() {
@@ -47,6 +50,7 @@ TQSDB::~TQSDB() {
   t->translate = nullptr;
   t->fonts = nullptr;
   t->systemText = nullptr;
+  t->glyphPage = nullptr;
   if (t->engine == ownState_.get()) t->engine = nullptr;
 }
 

@@ -20,6 +20,7 @@ class ClassRegistry;
 struct EngineState;
 class TGfxFonts;
 class SystemText;
+class TGlyphPage;
 
 class TQSDB : public TQSElement {
  public:
@@ -68,6 +69,8 @@ class TQSDB : public TQSElement {
   TGfxFonts& Fonts() { return *fonts_; }
   // The system face unicode texts are drawn with.
   SystemText& SystemFace() { return *systemText_; }
+  // The glyph table of unicode mode.
+  TGlyphPage& GlyphPage() { return *glyphPage_; }
 
   // Hands MaxMem and AlwaysLoadIm to the engine's image cache; the setters
   // do so as well once there is one.
@@ -153,6 +156,7 @@ class TQSDB : public TQSElement {
   std::unique_ptr<SpritePool> sprites_;
   std::unique_ptr<TGfxFonts> fonts_;
   std::unique_ptr<SystemText> systemText_;
+  std::unique_ptr<TGlyphPage> glyphPage_;
   CheatDetector typed_;
   std::string cheat_;
 };

@@ -2,17 +2,13 @@
 // line, then "HEX WIDTH" lines, then the face name.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qs {
+#include "render/glyph_page.h"
 
-struct UnicodeGlyph {
-  uint16_t glyph = 0;  // 0-based position of its line among the glyph lines
-  uint8_t width = 0;   // advance: the file's width / 1.7, rounded
-};
+namespace qs {
 
 struct UnicodeFont {
   std::vector<UnicodeGlyph> glyphs;  // by character code; codes not listed are zero

@@ -19,6 +19,7 @@ class EventRunner;
 struct EngineState;
 class TGfxFonts;
 class SystemText;
+class TGlyphPage;
 class TQSElement;
 
 class KeyTable {
@@ -58,6 +59,8 @@ struct ElementTree {
   int rebuildsHeld = 0;
   // Texts drawn with the system face in unicode mode.
   SystemText* systemText = nullptr;
+  // The glyph table of unicode mode (its image is the engine's glyphImage).
+  const TGlyphPage* glyphPage = nullptr;
 };
 
 // Holds animation rebuilds back for the life of the scope.

@@ -112,6 +112,9 @@ struct EngineState {
     const TResources* resources = nullptr;
   };
   std::optional<ParticleManager> particles;
+  // The glyph page image of unicode mode ("unicode\unicode.png", kept);
+  // null outside unicode mode. Its glyph table is the tree's glyphPage.
+  TQSIm* glyphImage = nullptr;
   // Null while no game runs: the switch natives then do nothing.
   ScreenControl* screens = nullptr;
   // Effects and music; null while no game runs (the sound natives then do

@@ -31,6 +31,7 @@ GameSession::~GameSession() {
   state_.musicVolumeChanged = nullptr;
   switcher_.reset();
   state_.imageCache = nullptr;
+  state_.glyphImage = nullptr;
   cache_.reset();
   textures_.reset();
   images_.reset();

@@ -138,8 +138,12 @@ void GameSession::RegisterKeptImages() {
   particles_ = cache_->LoadImage("particles.bmp", true, true);
   state_.particles = EngineState::ParticleManager{particles_, resources_.get()};
   // The glyph page of unicode mode, which unicode.fnt alone switches on.
-  if (fs::GameFileExists(game_.location.folder, "unicode\\unicode.fnt"))
-    cache_->LoadImage("unicode\\unicode.png", true);
+  if (!game_.unicode) return;
+  const bool first = !state_.glyphImage;
+  state_.glyphImage = cache_->LoadImage("unicode\\unicode.png", true);
+  if (first && state_.glyphImage->failed)
+    log::Warn("unicode mode: the glyph page \"unicode\\unicode.png\" did not load; texts not drawn with the "
+              "system face show nothing");
 }
 
 bool GameSession::LoadStageImage(const std::string& name) {

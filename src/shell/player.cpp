@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 
@@ -25,10 +26,20 @@ constexpr uint64_t kTickMs = 1000 / FrameTimer::kTicksPerSecond;
 // Headless runs are repeatable: the same game and input give the same run.
 constexpr uint32_t kHeadlessSeed = 1;
 
+bool IsYamlName(const std::string& file) {
+  std::string ext = std::filesystem::path(file).extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".yaml" || ext == ".yml";
+}
+
+// A ".yaml" dump is the description form `qstool build` reads; any other
+// name gets the JSON live form.
 bool WriteDump(const TQSDB* root, const std::string& file, std::ostream& err) {
-  nlohmann::ordered_json tree = root ? LiveTreeToJson(*root) : nlohmann::ordered_json::object();
-  // JSON text is also YAML, so a ".yaml" dump reads back with any YAML reader.
-  std::string text = tree.dump(2) + "\n";
+  std::string text;
+  if (IsYamlName(file))
+    text = root ? LiveTreeToYaml(*root) : std::string("{}\n");
+  else
+    text = (root ? LiveTreeToJson(*root) : nlohmann::ordered_json::object()).dump(2) + "\n";
   if (!fs::WriteFileAtomic(file, text)) {
     err << "qsplay: cannot write " << file << "\n";
     return false;

@@ -320,5 +320,100 @@ TEST(PixelFilters, WorkBitmapsTurnBlackOnlyWhenTheSizeChanges) {
   EXPECT_FALSE(work.Prepare(0, 4));
 }
 
+// Pixels with every channel and alpha varied, reproducibly.
+Pixels Varied(int w, int h, uint32_t seed) {
+  Pixels p(static_cast<size_t>(w) * h);
+  for (uint32_t& v : p) {
+    seed = seed * 1664525u + 1013904223u;
+    v = seed ^ (seed >> 13);
+  }
+  return p;
+}
+
+uint32_t Colour(uint32_t keep, uint32_t colour) { return (keep & 0xFF000000u) | (colour & 0xFFFFFFu); }
+
+int Offset(double amplitude, int i, double wavelength) {
+  return static_cast<int>(std::nearbyint(amplitude * std::sin(i / wavelength)));
+}
+
+// Images wide and tall enough that columns and rows are taken many at a
+// time, against the rules worked pixel by pixel.
+TEST(PixelFilters, LargerImagesFollowTheSameRules) {
+  const int w = 53, h = 29;
+  const Pixels in = Varied(w, h, 99);
+  auto at = [w](int x, int y) { return static_cast<size_t>(y) * w + x; };
+
+  // Pointwise filters: each pixel as if it were alone.
+  for (auto [filter, params] : {std::pair{int{flGrayscale}, FilterParams{}}, {int{flContrast}, {40, -70, 127}},
+                                {int{flGamma}, {1.8, 0.6, 3}}}) {
+    const Pixels out = Filtered(filter, in, w, h, params);
+    for (size_t i = 0; i < in.size(); ++i)
+      ASSERT_EQ(out[i], Filtered(filter, {in[i]}, 1, 1, params)[0]) << filter << " " << i;
+  }
+
+  // Waves, twice over one work area: sources outside keep what the second
+  // bitmap held, black at first and then the first run's result.
+  for (double amplitude : {2.0, 3.0, 11.0}) {
+    FilterWork wave, square;
+    Pixels heldWave(in.size(), 0), heldSquare(in.size(), 0);
+    for (int run = 0; run < 2; ++run) {
+      const Pixels pic = Varied(w, h, 7 + run);
+      Pixels expectWave = heldWave, expectSquare = heldSquare;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int sx = x + Offset(amplitude, y, 5), sy = y + Offset(amplitude, x, 7);
+          if (sx >= 0 && sx < w && sy >= 0 && sy < h) expectWave[at(x, y)] = pic[at(sx, sy)];
+          const int qx = x + Offset(amplitude, x, 4), qy = y + Offset(amplitude, y, 6);
+          if (qx >= 0 && qx < w && qy >= 0 && qy < h) expectSquare[at(x, y)] = pic[at(qx, qy)];
+        }
+      heldWave = expectWave;
+      heldSquare = expectSquare;
+      for (size_t i = 0; i < pic.size(); ++i) {
+        expectWave[i] = Colour(pic[i], expectWave[i]);
+        expectSquare[i] = Colour(pic[i], expectSquare[i]);
+      }
+      EXPECT_EQ(Filtered(flWave, pic, w, h, {5, 7, amplitude}, &wave), expectWave) << amplitude;
+      EXPECT_EQ(Filtered(flSquareWave, pic, w, h, {4, 6, amplitude}, &square), expectSquare) << amplitude;
+    }
+  }
+
+  // Soft along each row.
+  Pixels soft = in;
+  for (int y = 0; y < h; ++y) {
+    uint32_t left = in[at(0, y)];
+    for (int x = 0; x < w; ++x) {
+      const uint32_t next = in[at(std::min(x + 1, w - 1), y)];
+      uint32_t v = 0;
+      for (int s = 0; s < 32; s += 8) v |= ((((left >> s) & 0xFF) + ((next >> s) & 0xFF)) / 2) << s;
+      left = v;
+      soft[at(x, y)] = Colour(in[at(x, y)], v);
+    }
+  }
+  EXPECT_EQ(Filtered(flSoft, in, w, h, {}), soft);
+
+  // The 5-tap family literally in place, row by row and left to right.
+  struct Tap {
+    int filter, wc, wk, n;
+  };
+  for (const Tap& t : {Tap{flSharpen, -10, 1, 2}, Tap{flBlurEdges, -3, 2, 1}, Tap{flSplitBlur, 0, 1, 3},
+                       Tap{flSharpenMore, -35, 5, 1}, Tap{flBleedEdges, -4, 2, 20}}) {
+    Pixels b = in;
+    const int sum = t.wc + 4 * t.wk;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int u = std::max(y - t.n, 0), d = std::min(y + t.n, h - 1);
+        const int l = std::max(x - t.n, 0), r = std::min(x + t.n, w - 1);
+        uint32_t v = 0;
+        for (int s = 0; s < 24; s += 8) {
+          auto c = [&](int cx, int cy) { return static_cast<int>((b[at(cx, cy)] >> s) & 0xFF); };
+          const int taps = c(l, u) + c(r, u) + c(l, d) + c(r, d);
+          v |= static_cast<uint32_t>(std::clamp((t.wc * c(x, y) + t.wk * taps) / sum, 0, 255)) << s;
+        }
+        b[at(x, y)] = Colour(b[at(x, y)], v);
+      }
+    EXPECT_EQ(Filtered(t.filter, in, w, h, {static_cast<double>(t.n), 0, 0}), b) << t.filter;
+  }
+}
+
 }  // namespace
 }  // namespace qs

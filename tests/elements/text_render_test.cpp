@@ -8,8 +8,12 @@
 #include "elements/text.h"
 #include "game/element_classes.h"
 #include "game/qsdb.h"
+#include "media/image_cache.h"
+#include "media/resources.h"
 #include "model/class_registry.h"
 #include "model/engine_state.h"
+#include "render/glyph_page.h"
+#include "render/png_writer.h"
 #include "render/render_fixture.h"
 #include "render/system_font.h"
 #include "render/system_text.h"
@@ -38,7 +42,32 @@ class TextRender : public test::RenderTest {
   }
   void TearDown() override {
     root_.reset();
+    cache_.reset();
     RenderTest::TearDown();
+  }
+  // Unicode mode with a glyph page of three 8 x 10 frames: 0 white in its
+  // left half, 1 and 2 all white. "A" is frame 0 and "Ж" frame 1, both 9
+  // wide; "B" is frame 2 with no advance, so it is never drawn.
+  void UseGlyphPage() {
+    std::vector<uint32_t> px(24 * 10, 0);
+    for (int y = 0; y < 10; ++y)
+      for (int x = 0; x < 24; ++x)
+        if (x >= 8 || x < 4) px[static_cast<size_t>(y) * 24 + x] = kWhite;
+    std::string error;
+    std::filesystem::create_directories(dir_.path() / "unicode");
+    ASSERT_TRUE(WritePng(dir_.path() / "unicode" / "unicode.png", px.data(), 24, 10, &error)) << error;
+    dir_.Write("unicode/unicode.an", "3\n1\n");
+    resources_ = std::make_unique<TResources>(dir_.path(), nullptr);
+    cache_ = std::make_unique<TQSImageCache>(*images_, *resources_);
+    EngineState& st = root_->Engine();
+    st.imageCache = cache_.get();
+    st.glyphImage = cache_->LoadImage("unicode\\unicode.png", true);
+    st.script.unicodeMode = true;
+    std::vector<UnicodeGlyph> glyphs(0x417);
+    glyphs['A'] = {0, 9};
+    glyphs[0x416] = {1, 9};
+    glyphs['B'] = {2, 0};
+    root_->GlyphPage().SetGlyphs(std::move(glyphs));
   }
   TQSText* Add(const char* text, int x, int y) {
     auto* t = static_cast<TQSText*>(StandardClasses().CreateChild(*screen_, "TQSText"));
@@ -55,6 +84,8 @@ class TextRender : public test::RenderTest {
   }
 
   test::TempDir dir_;
+  std::unique_ptr<TResources> resources_;
+  std::unique_ptr<TQSImageCache> cache_;
   std::unique_ptr<TQSDB> root_;
   TQSElement* screen_ = nullptr;
 };
@@ -142,6 +173,72 @@ TEST_F(TextRender, UniTextsDrawThroughTheSystemFace) {
   root_->Engine().textFocus = field->Handle();
   Draw();
   EXPECT_EQ(root_->SystemFace().Renders(), renders + 2);
+}
+
+TEST_F(TextRender, UnicodeModeDrawsThroughTheGlyphPage) {
+  UseGlyphPage();
+  // The pen advances 9 per glyph; "B" has no advance and draws nothing.
+  // The page's frames are as tall as the font's "W", so 1:1 at Scale 1.
+  struct Case {
+    const char* name;
+    const char* text;
+    double scale;
+    std::vector<int> lit, dark;  // columns of row 104
+  } const cases[] = {
+      {"code page letter and escape", "A\xC6" "B\x01\x16\x04", 1, {100, 103, 109, 116, 118, 125}, {104, 108, 117, 126}},
+      {"scaled by the font", "AA", 2, {100, 106, 118, 124}, {110, 117, 128}},
+  };
+  for (const Case& c : cases) {
+    TQSText* t = Add(c.text, 100, 100);
+    t->SetProperty("Scale", Variant::Float(c.scale));
+    const auto f = Draw();
+    for (int x : c.lit) EXPECT_EQ(At(f, x, 104), kWhite) << c.name << " x " << x;
+    for (int x : c.dark) EXPECT_EQ(At(f, x, 104), kBlack) << c.name << " x " << x;
+    EXPECT_EQ(At(f, 100, 100 + static_cast<int>(10 * c.scale)), kBlack) << c.name;
+    delete t;
+  }
+  // Colour 1 on all four corners: no gradient towards colour 2.
+  TQSText* t = Add("A", 100, 100);
+  t->SetProperty("hxColor1", Variant::Integer(0x0000FF));
+  t->SetProperty("hxColor2", Variant::Integer(0x00FF00));
+  const auto f = Draw();
+  EXPECT_NE(At(f, 101, 100), kBlack);
+  EXPECT_NE(At(f, 101, 100), kWhite);
+  EXPECT_EQ(At(f, 101, 109), At(f, 101, 100));
+}
+
+TEST_F(TextRender, UnicodeModeMeasuresAndWrapsWithGlyphWidths) {
+  UseGlyphPage();
+  TQSText* t = Add("AA AA", 100, 100);
+  t->SetProperty("EnEnter", Variant::Integer(1));
+  t->SetProperty("AutoEnter", Variant::Integer(1));
+  t->SetSizeX(20);
+  Variant v;
+  ASSERT_TRUE(t->GetAttr("TEXTSZ", v));
+  EXPECT_DOUBLE_EQ(v.raw_float(), 36);  // the space has no glyph
+  ASSERT_TRUE(t->GetAttr("LINECOUNT", v));
+  EXPECT_EQ(v.raw_int(), 2);
+  // A word wider than the box breaks between glyphs.
+  t->SetProperty("Text", Variant::String("AAAAA"));
+  ASSERT_TRUE(t->GetAttr("LINECOUNT", v));
+  EXPECT_EQ(v.raw_int(), 3);
+  const auto f = Draw();
+  EXPECT_EQ(At(f, 100, 104), kWhite);
+  EXPECT_EQ(At(f, 109, 104), kWhite);
+  EXPECT_EQ(At(f, 118, 104), kBlack);  // the third glyph went to line 2
+  EXPECT_EQ(At(f, 100, 114), kWhite);
+  EXPECT_EQ(At(f, 100, 124), kWhite);
+}
+
+TEST_F(TextRender, UnicodeModeWithoutAGlyphPageDrawsNothing) {
+  UseGlyphPage();
+  root_->Engine().glyphImage = cache_->LoadImage("unicode\\missing.png", true);
+  TQSText* t = Add("AAA", 100, 100);
+  Variant v;
+  ASSERT_TRUE(t->GetAttr("TEXTSZ", v));
+  EXPECT_EQ(v.raw_float(), 0);
+  const auto f = Draw();
+  for (int x = 100; x < 130; ++x) EXPECT_EQ(At(f, x, 104), kBlack) << x;
 }
 
 TEST(SystemTextFade, OnlyNearBlackFadesOut) {

@@ -283,5 +283,27 @@ TEST_F(DemoGame, TheMenuTakesANameAndSpeaksTwoLanguages) {
   EXPECT_EQ(TextOfKey(again, kLanguage), "English");
 }
 
+TEST_F(DemoGame, AYamlDumpOfTheRunningGameBuildsIntoAGameThatPlays) {
+  // Mid-game, with the play screen up and the scripts' variables set.
+  ASSERT_EQ(PlayDemo("5 click 512 440\n", "--skip-intro --ticks 40 --dump 40:live.yaml --dump 40:live.json"), 0);
+  const std::filesystem::path copy = dir_.path() / "copy";
+  std::filesystem::create_directories(copy);
+  for (const auto& e : std::filesystem::directory_iterator(demo_))
+    if (e.path().filename() != "demo.qsf") std::filesystem::copy(e.path(), copy / e.path().filename());
+  ASSERT_EQ(Run("'" + qstool_ + "' build '" + Path("live.yaml") + "' -o '" + (copy / "demo.qsf").string() + "'"), 0);
+  // The built description holds exactly what was dumped.
+  ASSERT_EQ(Run("'" + qstool_ + "' dump '" + (copy / "demo.qsf").string() + "' -o '" + Path("again.yaml") + "'"), 0);
+  EXPECT_EQ(test::ReadFile(Path("again.yaml")), test::ReadFile(Path("live.yaml")));
+  // Every variable is there with the value it had.
+  const json live = Dump("live.json");
+  EXPECT_GE(Var(live, kRoot, "LOADCOUNT"), 2);
+  ASSERT_EQ(Run("ASAN_OPTIONS=detect_leaks=0 '" + qsplay_ + "' --headless --log-level error --data-dir '" +
+                Path("data2") + "' --skip-intro --ticks 3 --screenshot 3:'" + Path("rebuilt.png") + "' --dump 1:'" +
+                Path("rebuilt.json") + "' '" + copy.string() + "'"),
+            0);
+  EXPECT_EQ(Var(Dump("rebuilt.json"), kRoot, "LOADCOUNT"), Var(live, kRoot, "LOADCOUNT"));
+  ExpectProbes(Screenshot("rebuilt.png"), {{"the play button", 630, 440, kGreen}}, "the rebuilt game's menu");
+}
+
 }  // namespace
 }  // namespace qs::shell

@@ -126,9 +126,9 @@ TEST_F(Headless, MouseOutAndUpFollowTheCursorAndThePressedElement) {
 }
 
 TEST_F(Headless, TheFirstScreenShowsAfterAHundredBlankTicks) {
-  ASSERT_EQ(Play(Game(Shape(3, "")), "", "--dump 101:a.json --dump 102:b.yaml"), 0);
+  ASSERT_EQ(Play(Game(Shape(3, "")), "", "--dump 101:a.json --dump 102:b.json"), 0);
   EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 0);
-  EXPECT_EQ(Var(Dump("b.yaml"), 2, "SHOWN"), 1);  // a JSON text is also YAML
+  EXPECT_EQ(Var(Dump("b.json"), 2, "SHOWN"), 1);
   ASSERT_EQ(Play(Game(Shape(3, "")), "", "--skip-intro --dump 0:a.json"), 0);
   EXPECT_EQ(Var(Dump("a.json"), 2, "SHOWN"), 1);
 }

@@ -10,7 +10,6 @@
 #include "model/description_codec.h"
 #include "qstool/commands.h"
 #include "qstool/description_form.h"
-#include "qstool/yaml_writer.h"
 #include "support/temp_dir.h"
 
 namespace qs::tool {

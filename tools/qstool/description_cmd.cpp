@@ -8,7 +8,6 @@
 #include "platform/game_fs.h"
 #include "qstool/commands.h"
 #include "qstool/description_form.h"
-#include "qstool/yaml_writer.h"
 
 namespace qs::tool {
 namespace {

@@ -1,6 +1,5 @@
-// The readable form of a game description record tree: a JSON tree for
-// dumps (written as JSON or YAML) and a YAML/JSON document read back into
-// records for building. Texts are UTF-8 here and code page bytes in records.
+// Reading the readable form of a game description (model/description_form.h
+// writes it) back into records for building.
 #pragma once
 
 #include <yaml-cpp/yaml.h>
@@ -10,10 +9,9 @@
 #include <string>
 
 #include "model/description_codec.h"
+#include "model/description_form.h"
 
 namespace qs::tool {
-
-nlohmann::ordered_json RecordToJson(const codec::Record& record);
 
 // A document that cannot become a description; the message names the line.
 class FormError : public std::runtime_error {

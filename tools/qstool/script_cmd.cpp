@@ -1,7 +1,8 @@
 // qstool script: runs script text in a fresh interpreter that has every
 // general native, and prints the outcome (as text or one JSON object). With
 // no script it is a prompt: statements line by line, variables persisting
-// between lines, with line editing and history at a terminal.
+// between lines, with line editing and a history kept between runs at a
+// terminal.
 #include <editline/readline.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "platform/cp1251.h"
 #include "platform/game_fs.h"
 #include "qstool/commands.h"
+#include "qstool/script_history.h"
 #include "script/interpreter.h"
 #include "script/natives.h"
 
@@ -91,17 +93,18 @@ constexpr const char* kHelp =
     "and the error of the line, if any. Every general native function is there.\n"
     "  :help   this text\n"
     "  :quit   leave (end of input does too)\n"
-    "Arrow keys edit the line and walk the history when the input is a terminal.\n";
+    "Arrow keys edit the line and walk the history when the input is a terminal;\n"
+    "the history is kept between runs in $XDG_STATE_HOME/Larkspire/script_history.\n";
 
 // One line of input: with line editing and history at a terminal, plainly
 // from a pipe or file. False at the end of input.
-bool ReadLine(bool terminal, std::string& line) {
-  if (terminal) {
+bool ReadLine(ScriptHistory* history, std::string& line) {
+  if (history) {
     char* got = readline("> ");
     if (!got) return false;
     line = got;
     std::free(got);
-    if (line.find_first_not_of(" \t") != std::string::npos) add_history(line.c_str());
+    if (line.find_first_not_of(" \t") != std::string::npos) history->Add(line);
     return true;
   }
   std::cout << "> " << std::flush;
@@ -112,8 +115,10 @@ bool ReadLine(bool terminal, std::string& line) {
 int Interactive(TQSInterpreter& in) {
   const bool terminal = isatty(STDIN_FILENO) && isatty(STDOUT_FILENO);
   std::cout << kBanner;
+  std::optional<ScriptHistory> history;
+  if (terminal) history.emplace();
   std::string line;
-  while (ReadLine(terminal, line)) {
+  while (ReadLine(history ? &*history : nullptr, line)) {
     std::string_view command = line;
     while (!command.empty() && (command.back() == ' ' || command.back() == '\r')) command.remove_suffix(1);
     while (!command.empty() && command.front() == ' ') command.remove_prefix(1);

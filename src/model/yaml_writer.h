@@ -7,8 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-namespace qs::tool {
+namespace qs {
 
 std::string ToYaml(const nlohmann::ordered_json& value);
 
-}  // namespace qs::tool
+}  // namespace qs

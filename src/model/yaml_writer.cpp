@@ -1,4 +1,4 @@
-#include "qstool/yaml_writer.h"
+#include "model/yaml_writer.h"
 
 #include <yaml-cpp/yaml.h>
 
@@ -7,7 +7,7 @@
 
 #include "platform/text.h"
 
-namespace qs::tool {
+namespace qs {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -222,4 +222,4 @@ std::string ToYaml(const nlohmann::ordered_json& value) {
   return out;
 }
 
-}  // namespace qs::tool
+}  // namespace qs
