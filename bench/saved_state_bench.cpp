@@ -70,6 +70,11 @@ void Save(benchmark::State& st) {
 
 std::string StateBytes() { return qs::EncodeStateFile(g_game->root->Version(), qs::BuildStatePayload(*g_game->root)); }
 
+// What a save computes before it writes: the payload and the file around it.
+void BuildBytes(benchmark::State& st) {
+  for (auto _ : st) benchmark::DoNotOptimize(StateBytes());
+}
+
 // The same bytes in one write, flushed and renamed into place.
 bool WriteOnce(const std::string& bytes) {
   const stdfs::path target = g_game->data / "reference.dat", tmp = g_game->data / "reference.tmp";
@@ -129,6 +134,7 @@ int main(int argc, char** argv) {
   Start(game);
   g_game = &game;
   benchmark::RegisterBenchmark("ours/SaveState", Save)->UseRealTime()->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("ours/build_state_bytes", BuildBytes)->UseRealTime()->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("reference/write_fsync_rename", WriteFsyncRename)
       ->UseRealTime()
       ->Unit(benchmark::kMicrosecond);

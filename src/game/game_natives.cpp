@@ -1,5 +1,8 @@
 #include "game/game_natives.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "elements/image.h"
 #include "game/game_native_support.h"
 #include "render/image_textures.h"
@@ -51,10 +54,19 @@ struct Picture {
   TQSImage* image = nullptr;
   TGfxImage* texture = nullptr;
   int frame = 0;
-  int Alpha(int x, int y) const {
-    uint32_t p;
-    return texture->ReadPixel(frame, x, y, p) ? static_cast<int>(p >> 24) : 0;
+  // Columns left to left + width - 1 of the visible part, read back at once:
+  // every pixel read alone would wait for the driver.
+  int left = 0, width = 0;
+  std::vector<uint32_t> pixels;
+  bool Read(int x, int w) {
+    left = x;
+    width = w;
+    return texture->ReadPixels(frame, x, 0, w, texture->VisibleHeight(), pixels);
   }
+  uint32_t Pixel(int x, int y) const {
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x - left)];
+  }
+  int Alpha(int x, int y) const { return static_cast<int>(Pixel(x, y) >> 24); }
 };
 
 Picture PictureArg(TQSInterpreter& in, const TVarList& args) {
@@ -90,10 +102,11 @@ void SparkOnOpaquePixels(TQSInterpreter& in, const TVarList& args, const SpriteM
   TQSDB* root = RootOf(in);
   if (!p.texture || !root) return;
   const int w = p.texture->VisibleWidth(), h = p.texture->VisibleHeight();
+  if (!p.Read(0, w)) return;
   for (int y = 0; y < h; y += 10) {
     for (int x = 0; x < w; x += 10) {
-      uint32_t pixel;
-      if (!p.texture->ReadPixel(p.frame, x, y, pixel) || pixel <= 0x64FFFFFFu) continue;
+      const uint32_t pixel = p.Pixel(x, y);
+      if (pixel <= 0x64FFFFFFu) continue;
       SpriteMotion m = motion;
       m.x = p.image->AbsX() + x;
       m.y = p.image->AbsY() + y;
@@ -131,6 +144,7 @@ QS_NATIVE(StarsTopToUp) {
   Picture p = PictureArg(in, args);
   if (!p.texture) return true;
   const int x = qs::Random(p.texture->VisibleWidth());
+  if (!p.Read(x, 1)) return true;
   for (int y = 0; y < p.texture->VisibleHeight(); ++y) {
     if (p.Alpha(x, y) < 255) continue;
     RisingSpark(in, p.image->X() + x, p.image->Y() + y - 1);
@@ -153,6 +167,7 @@ QS_NATIVE(StarsToUp) {
     return true;
   }
   const int x = qs::Random(p.texture->VisibleWidth()), h = p.texture->VisibleHeight();
+  if (!p.Read(x, 1)) return true;
   int y = 0;
   while (y < h && p.Alpha(x, y) <= threshold) ++y;
   while (y < h && p.Alpha(x, y) >= threshold) ++y;

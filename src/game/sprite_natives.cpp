@@ -1,5 +1,8 @@
 #include "game/sprite_natives.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "elements/image.h"
 #include "game/native_args.h"
 #include "render/image_textures.h"
@@ -58,11 +61,13 @@ QS_NATIVE(ImStarsR) {
   m.yStep = FloatArg(args, 9);
   const SpriteLook look = SpriteLookArgs(args, 10);
   const int w = picture->VisibleWidth(), h = picture->VisibleHeight();
-  if (w <= 0 || h <= 0) return true;
+  // Read back once: every pixel read alone would wait for the driver.
+  std::vector<uint32_t> pixels;
+  if (w <= 0 || h <= 0 || count <= 0 || !picture->ReadPixels(image->Anim(), 0, 0, w, h, pixels)) return true;
   for (int i = 0; i < count; ++i) {
     const int x = qs::Random(w), y = qs::Random(h);
-    uint32_t pixel;
-    if (!picture->ReadPixel(image->Anim(), x, y, pixel) || static_cast<int>(pixel >> 24) < minAlpha) continue;
+    const uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)];
+    if (static_cast<int>(pixel >> 24) < minAlpha) continue;
     m.x = image->AbsX() + x;
     m.y = image->AbsY() + y;
     m.scale = scale + qs::Random(spread) / 100.0;

@@ -75,6 +75,12 @@ void InterpreterPool::RunEvent(TQSElement& e, std::string_view prepared, TVarLis
     } catch (...) {
       log::Debug("script run ended by an unknown failure");
     }
+    // The longest run so far, to show how far games stay from the budget.
+    if (in.Steps() > mostSteps_) {
+      mostSteps_ = in.Steps();
+      log::Debug("most statements in one event run so far: ", mostSteps_, " (", ElementPath(), " ",
+                 state_.script.procedureName, ")");
+    }
     // Restored after failures too: the outer script must see its own SELF.
     state_.self = oldSelf;
     state_.previous = oldPrevious;

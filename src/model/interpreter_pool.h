@@ -75,6 +75,7 @@ class InterpreterPool final : public EventRunner, public ScriptHost {
   EngineState& state_;
   std::array<std::unique_ptr<TQSInterpreter>, kSize> pool_;
   int depth_ = 1;
+  uint64_t mostSteps_ = 0;
   TQSElement* root_ = nullptr;
 };
 

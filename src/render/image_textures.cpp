@@ -106,8 +106,18 @@ bool TGfxImage::FrameTexture(int frame, TFrameRef& out) const {
 }
 
 bool TGfxImage::ReadPixel(int frame, int x, int y, uint32_t& out) const {
+  return ReadRect(frame, x, y, 1, 1, &out);
+}
+
+bool TGfxImage::ReadPixels(int frame, int x, int y, int width, int height, std::vector<uint32_t>& out) const {
+  if (width <= 0 || height <= 0) return false;
+  out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  return ReadRect(frame, x, y, width, height, out.data());
+}
+
+bool TGfxImage::ReadRect(int frame, int x, int y, int width, int height, uint32_t* out) const {
   TFrameRef ref;
-  if (x < 0 || y < 0 || x >= patternWidth_ || y >= patternHeight_ || !FrameTexture(frame, ref) ||
+  if (x < 0 || y < 0 || width > patternWidth_ - x || height > patternHeight_ - y || !FrameTexture(frame, ref) ||
       !device_.MakeCurrent())
     return false;
   // The frame's layer as the colour buffer of a throwaway framebuffer.
@@ -118,7 +128,7 @@ bool TGfxImage::ReadPixel(int frame, int x, int y, uint32_t& out) const {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fb);
   glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, ref.texture, 0, ref.layer);
   const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  if (complete) glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, &out);
+  if (complete) glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_INT_8_8_8_8_REV, out);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
   glDeleteFramebuffers(1, &fb);
   return glGetError() == GL_NO_ERROR && complete;

@@ -53,6 +53,9 @@ class TGfxImage : public TGfxSurface {
   // Reads back one pixel (x, y from the frame's top-left corner) of a
   // frame in colour layout; false without texture or outside the pattern.
   bool ReadPixel(int frame, int x, int y, uint32_t& out) const;
+  // Reads back the width x height pixels at (x, y) of a frame at once, rows
+  // top to bottom; false without texture or when they leave the pattern.
+  bool ReadPixels(int frame, int x, int y, int width, int height, std::vector<uint32_t>& out) const;
 
  private:
   TGfxDevice& device_;
@@ -66,6 +69,8 @@ class TGfxImage : public TGfxSurface {
   int loadWidth_ = 0;  // of the bitmap BeginLoad was given
   int loadHeight_ = 0;
   std::vector<unsigned> textures_;
+
+  bool ReadRect(int frame, int x, int y, int width, int height, uint32_t* out) const;
 };
 
 // The image list. Releasing the device releases every image's textures

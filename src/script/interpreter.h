@@ -114,6 +114,8 @@ class TQSInterpreter {
   static constexpr uint64_t kDefaultStatementBudget = 200'000'000;
   static constexpr uint64_t kDefaultTimeBudgetMs = 10'000;
   void SetStatementBudget(uint64_t steps) { budget_ = steps; }
+  // Statements and loop rounds of the current or the last outermost run.
+  uint64_t Steps() const { return steps_; }
   // With caching off, runs read everything from the tokens each time: no
   // compiled steps or statement forms, no remembered names, positions or
   // statement ends. Both ways give the same results, errors and messages;

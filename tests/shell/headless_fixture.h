@@ -36,10 +36,7 @@ class HeadlessRun : public ::testing::Test {
     // Output files named without a folder go to the test's folder.
     std::string absolute = std::regex_replace(args, std::regex(R"((\d+):([\w.]+)(\s|$))"),
                                               "$1:" + dir_.path().string() + "/$2$3");
-    // Leak checking stays with the in-process tests: at the exit of a player
-    // run from here, the leak checker's stop-the-world has crashed on the
-    // software GL driver's threads, failing runs that did their job.
-    return Run("ASAN_OPTIONS=detect_leaks=0 '" + qsplay_ + "' --headless --log-level error --input " + d + "in.txt' " + absolute + " " + d +
+    return Run("'" + qsplay_ + "' --headless --log-level error --input " + d + "in.txt' " + absolute + " " + d +
                "g.qsf'");
   }
   std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }

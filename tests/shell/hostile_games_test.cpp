@@ -176,6 +176,16 @@ std::vector<Hostile> Cases() {
       {"an endless loop in an event",
        [](const stdfs::path& game, const stdfs::path&) { Write(game / "g.qsf", Game("WHILE TRUE DO;")); }, "", 0,
        {"Script took too long", "event Init", "WHILE TRUE DO"}, {}},
+      // The screen measures the root's text and empties it: a dump of a
+      // 256 MiB variable alone takes longer than the run's time limit in a
+      // sanitized build.
+      {"a root variable doubled without end",
+       [](const stdfs::path& game, const stdfs::path&) {
+         Write(game / "g.qsf", Game("N := 0; S := 'ab'; WHILE TRUE DO S := S + S", {}, [](Rec& s) {
+                 s.Set("exShow", "QSDB.N := Length(QSDB.S); QSDB.S := ''");
+               }));
+       },
+       "", 0, {"QSDB <TQSDB> Init: String too long (S + S)"}, {{"N", 268435456}, {"S", ""}}},
       {"state, settings and sound table names that leave their folders",
        [](const stdfs::path& game, const stdfs::path& outside) {
          Link(outside / "secret.lng", game / "sounds.ini");
