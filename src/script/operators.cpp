@@ -226,32 +226,12 @@ Variant ApplyOperator(Tok op, const Variant& l, const Variant& r) {
 }
 
 bool ApplyNumericInPlace(Tok op, Variant& l, const Variant& r) {
+  if (ApplyIntegerInPlace(op, l, r)) return true;
   VKind lk = l.kind(), rk = r.kind();
   if (lk == VKind::Integer && rk == VKind::Integer) {
-    auto a = static_cast<int32_t>(l.raw_int()), b = static_cast<int32_t>(r.raw_int());
-    int32_t out;
-    switch (op) {
-      case Tok::Plus:
-        if (__builtin_add_overflow(a, b, &out)) break;  // redone in Float below
-        l.SetInteger(out);
-        return true;
-      case Tok::Minus:
-        if (__builtin_sub_overflow(a, b, &out)) break;
-        l.SetInteger(out);
-        return true;
-      case Tok::Star:
-        if (__builtin_mul_overflow(a, b, &out)) break;
-        l.SetInteger(out);
-        return true;
-      case Tok::Slash: break;
-      case Tok::Eq: l.SetBoolean(a == b); return true;
-      case Tok::Ne: l.SetBoolean(a != b); return true;
-      case Tok::Gt: l.SetBoolean(a > b); return true;
-      case Tok::Lt: l.SetBoolean(a < b); return true;
-      case Tok::Ge: l.SetBoolean(a >= b); return true;
-      case Tok::Le: l.SetBoolean(a <= b); return true;
-      default: return false;
-    }
+    // What the integer form declines: "+", "-" and "*" that overflow and
+    // every "/" are redone in Float below; anything else is no arithmetic.
+    if (op != Tok::Plus && op != Tok::Minus && op != Tok::Star && op != Tok::Slash) return false;
   } else if ((lk != VKind::Integer && lk != VKind::Float) || (rk != VKind::Integer && rk != VKind::Float)) {
     return false;
   }
