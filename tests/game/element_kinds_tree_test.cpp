@@ -14,22 +14,12 @@
 namespace qs {
 namespace {
 
+using test::CountElements;
 using test::Probe;
+using test::Prop;
 using test::Rec;
 using test::SampleGame;
 using test::Tree;
-
-int CountElements(const TQSElement& e) {
-  int n = 1;
-  for (const TQSElement* c : e.Children()) n += CountElements(*c);
-  return n;
-}
-
-std::string Prop(const TQSElement& e, const char* name) {
-  Variant v;
-  EXPECT_TRUE(e.GetProperty(name, v)) << name;
-  return v.ToString();
-}
 
 TEST(DescriptionReader, ReadsTheWholeTree) {
   auto root = LoadDescription(SampleGame().Bytes());

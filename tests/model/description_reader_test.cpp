@@ -11,6 +11,8 @@
 namespace qs {
 namespace {
 
+using test::CountElements;
+using test::Prop;
 using test::Rec;
 
 // A fresh test root read from the bytes.
@@ -19,19 +21,6 @@ std::unique_ptr<test::TestRoot> LoadDescription(std::string_view bytes) {
   ReadDescription(*root, bytes);
   return root;
 }
-
-int CountElements(const TQSElement& e) {
-  int n = 1;
-  for (const TQSElement* c : e.Children()) n += CountElements(*c);
-  return n;
-}
-
-std::string Prop(const TQSElement& e, const char* name) {
-  Variant v;
-  EXPECT_TRUE(e.GetProperty(name, v)) << name;
-  return v.ToString();
-}
-
 
 TEST(DescriptionReader, ValueCountDecidesWhichPropertiesAreRead) {
   // N = 0 keeps every default but still reads variables and children; a
