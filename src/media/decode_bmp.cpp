@@ -23,11 +23,21 @@ int32_t Le32(std::string_view b, size_t at) {
                               static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24);
 }
 
+int Le16(std::string_view b, size_t at) {
+  return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8;
+}
+
 // The declared size, checked before the loader reserves memory for it.
 bool DeclaredSizeAcceptable(std::string_view b) {
-  if (b.size() < 26) return true;  // the loader refuses it itself
+  if (b.size() < 18) return true;  // the loader refuses it itself
   const int32_t header = Le32(b, 14);
-  if (header == 12) return true;  // 16-bit sides can never be too large
+  if (header == 12) {
+    // The old core header: unsigned 16-bit sides, up to 65535 x 65535.
+    if (b.size() < 22) return true;
+    const int w = Le16(b, 18), h = Le16(b, 20);
+    return w > 0 && w <= kMaxImageSide && h > 0 && h <= kMaxImageSide;
+  }
+  if (b.size() < 26) return true;
   const int64_t w = Le32(b, 18), h = Le32(b, 22);
   return w > 0 && w <= kMaxImageSide && h != INT32_MIN && std::abs(h) <= kMaxImageSide;
 }

@@ -167,6 +167,12 @@ TEST(Decoders, GarbageAndCutFilesGiveEmptyBitmaps) {
       {"a.png", ""},              {"a.jpg", ""}, {"a.bmp", ""}, {"a.tga", ""},
   };
   for (const Case& c : cases) EXPECT_TRUE(DecodeImage(c.bytes, c.name).Empty()) << c.name << " " << c.bytes.size();
+  // A core header declaring 65407 x 65535 at one bit a pixel, with no
+  // pixels behind it: refused before 4 GB are reserved for it.
+  const std::string huge("BM(\0\0\0\xC0\0\0\0\x0C\0\0\0\x0C\0\0\0\x7F\xFF\xFF\xFF\x1A\0\x01\0\x01\0\0\0\0\x01", 32);
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(DecodeBmp(huge, "huge.bmp").Empty());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("BMP declares a size that is refused"), std::string::npos);
   // The extension chooses the decoder, in any case; unknown ones read BMP.
   EXPECT_FALSE(DecodeImage(png, "A.PnG").Empty());
   EXPECT_FALSE(DecodeImage(jpeg, "dir.x\\A.JPEG").Empty());
