@@ -74,14 +74,7 @@ void TQSAnim::WriteProp(int index, const Variant& v) {
 
 void TQSAnim::PropertyStored(int index) {
   if (IdAt(index) != PropId::ImBack) return;
-  EngineState* st = EngineOf(*this);
-  if (!st || !st->imageCache) return;
-  const std::string& name = StoredText(index);
-  back_ = name.empty() ? nullptr : st->imageCache->LoadImage(name, false);
-  if (TGfxImage* img = back_ ? st->imageCache->GetImage(back_) : nullptr) {
-    SetSizeX(img->VisibleWidth());
-    SetSizeY(img->VisibleHeight());
-  }
+  LoadBackground(*this, StoredText(index), back_);
 }
 
 void TQSAnim::Update() {

@@ -2,13 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "media/image_cache.h"
 #include "model/element.h"
 #include "model/element_tree.h"
+#include "model/engine_state.h"
 
 namespace qs {
-
-struct EngineState;
 
 // The process-wide values of the tree the element is in; null outside one.
 inline EngineState* EngineOf(const TQSElement& e) {
@@ -31,6 +32,20 @@ inline int AbsoluteX(const TQSElement& e, int left) {
 }
 inline int AbsoluteY(const TQSElement& e, int top) {
   return e.Parent() ? Wrap(int64_t{e.Parent()->AbsY()} + top) : top;
+}
+
+// The background a name gives, loaded through the engine's image cache (null
+// for no name), into back; the element takes its picture's size when that is
+// already loaded, so a deferred background leaves the size as it was.
+// Without an image cache nothing changes.
+inline void LoadBackground(TQSElement& e, const std::string& name, TQSIm*& back) {
+  EngineState* st = EngineOf(e);
+  if (!st || !st->imageCache) return;
+  back = name.empty() ? nullptr : st->imageCache->LoadImage(name, false);
+  if (TGfxImage* img = back ? st->imageCache->GetImage(back) : nullptr) {
+    e.SetSizeX(img->VisibleWidth());
+    e.SetSizeY(img->VisibleHeight());
+  }
 }
 
 }  // namespace qs

@@ -22,15 +22,7 @@ Variant TQSScreen::ReadProp(int index) const {
 
 void TQSScreen::PropertyStored(int index) {
   if (IdAt(index) != PropId::ImBack) return;
-  EngineState* st = EngineOf(*this);
-  if (!st || !st->imageCache) return;
-  const std::string& name = StoredText(index);
-  back_ = name.empty() ? nullptr : st->imageCache->LoadImage(name, false);
-  // A deferred background leaves the size as it was.
-  if (TGfxImage* img = back_ ? st->imageCache->GetImage(back_) : nullptr) {
-    SetSizeX(img->VisibleWidth());
-    SetSizeY(img->VisibleHeight());
-  }
+  LoadBackground(*this, StoredText(index), back_);
 }
 
 void TQSScreen::Render(int layer, uint32_t colour, double offsetX, double offsetY) {
