@@ -139,11 +139,46 @@ class TQSInterpreter::Evaluator {
 
   // Runs the steps of the range; the same reads, calls, operators and
   // errors in the same order as the walk, and out ends as the walk leaves it
-  // (the outermost left operand) when a step fails.
+  // (the outermost left operand) when a step fails. Steps that read no text
+  // and call nothing (numbers, variables holding no text, the inline
+  // arithmetic) run on plain values first; the first other step carries the
+  // values over to the full form, which goes on from there.
   void Run(const CompiledExpr& e, Variant& out) {
-    Variant stack[CompiledExpr::kMaxStack];
+    PlainValue plain[CompiledExpr::kMaxStack];
     int sp = 0;
-    for (const ExprStep& s : e.steps) {
+    size_t k = 0;
+    const size_t n = e.steps.size();
+    if (!Failed()) {
+      for (; k < n; ++k) {
+        const ExprStep& s = e.steps[k];
+        if (s.kind == ExprStep::Literal) {
+          const Variant& v = p_.LiteralValue(s.token);
+          if (v.IsString()) break;
+          plain[sp++] = v.Plain();
+        } else if (s.kind == ExprStep::Name) {
+          if (in_.ProcAt(p_, s.token) >= 0 || in_.FunctionAt(p_, s.token)) break;
+          const Variant* v = in_.ReadVarAt(p_, s.token);
+          if (!v || v->IsString() || in_.vars_.HasArray(p_.Text(s.token))) break;
+          plain[sp++] = v->Plain();
+        } else if (s.kind == ExprStep::Binary) {
+          if (!ApplyPlainNumeric(s.op, plain[sp - 2], plain[sp - 1])) break;
+          --sp;
+        } else if (s.kind == ExprStep::Unary) {
+          if (s.op != Tok::Minus || !NegatePlain(plain[sp - 1])) break;
+        } else {
+          break;
+        }
+      }
+      if (k == n) {
+        out.SetPlain(plain[0]);
+        pos_ = last_;
+        return;
+      }
+    }
+    Variant stack[CompiledExpr::kMaxStack];
+    for (int i = 0; i < sp; ++i) stack[i].SetPlain(plain[i]);
+    for (; k < n; ++k) {
+      const ExprStep& s = e.steps[k];
       switch (s.kind) {
         case ExprStep::Literal: stack[sp++] = p_.LiteralValue(s.token); break;
         case ExprStep::Name: ReadName(s.token, stack[sp++]); break;

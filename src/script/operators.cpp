@@ -226,8 +226,19 @@ Variant ApplyOperator(Tok op, const Variant& l, const Variant& r) {
 }
 
 bool ApplyNumericInPlace(Tok op, Variant& l, const Variant& r) {
-  if (ApplyIntegerInPlace(op, l, r)) return true;
-  VKind lk = l.kind(), rk = r.kind();
+  if (l.IsString() || r.IsString()) return false;
+  PlainValue a = l.Plain();
+  if (!ApplyPlainNumeric(op, a, r.Plain())) return false;
+  l.SetPlain(a);
+  return true;
+}
+
+bool ApplyPlainNumeric(Tok op, PlainValue& l, const PlainValue& r) {
+  return ApplyPlainInteger(op, l, r) || ApplyPlainFloat(op, l, r);
+}
+
+bool ApplyPlainFloat(Tok op, PlainValue& l, const PlainValue& r) {
+  VKind lk = l.kind, rk = r.kind;
   if (lk == VKind::Integer && rk == VKind::Integer) {
     // What the integer form declines: "+", "-" and "*" that overflow and
     // every "/" are redone in Float below; anything else is no arithmetic.
@@ -236,10 +247,15 @@ bool ApplyNumericInPlace(Tok op, Variant& l, const Variant& r) {
     return false;
   }
   // Float class: Integer and Float operands as doubles.
-  double a = lk == VKind::Float ? l.raw_float() : static_cast<double>(l.raw_int());
-  double b = rk == VKind::Float ? r.raw_float() : static_cast<double>(r.raw_int());
+  double a = lk == VKind::Float ? l.d : static_cast<double>(l.i);
+  double b = rk == VKind::Float ? r.d : static_cast<double>(r.i);
   double v;
   int c = a < b ? -1 : (b < a ? 1 : 0);  // as Compare3 orders doubles
+  auto boolean = [&l](bool x) {
+    l.kind = VKind::Boolean;
+    l.i = x;
+    return true;
+  };
   switch (op) {
     case Tok::Plus: v = a + b; break;
     case Tok::Minus: v = a - b; break;
@@ -248,16 +264,17 @@ bool ApplyNumericInPlace(Tok op, Variant& l, const Variant& r) {
       if (b == 0) return false;
       v = a / b;
       break;
-    case Tok::Eq: l.SetBoolean(c == 0); return true;
-    case Tok::Ne: l.SetBoolean(c != 0); return true;
-    case Tok::Gt: l.SetBoolean(c > 0); return true;
-    case Tok::Lt: l.SetBoolean(c < 0); return true;
-    case Tok::Ge: l.SetBoolean(c >= 0); return true;
-    case Tok::Le: l.SetBoolean(c <= 0); return true;
+    case Tok::Eq: return boolean(c == 0);
+    case Tok::Ne: return boolean(c != 0);
+    case Tok::Gt: return boolean(c > 0);
+    case Tok::Lt: return boolean(c < 0);
+    case Tok::Ge: return boolean(c >= 0);
+    case Tok::Le: return boolean(c <= 0);
     default: return false;
   }
   if (!std::isfinite(v)) return false;
-  l.SetFloat(v);
+  l.kind = VKind::Float;
+  l.d = v;
   return true;
 }
 

@@ -5,6 +5,8 @@
 // conversion, a division by zero, a result that is not a finite number.
 #pragma once
 
+#include <cstdint>
+
 #include "script/tokens.h"
 #include "script/variant.h"
 
@@ -29,12 +31,15 @@ bool OpCompare(Tok op, const Variant& left, const Variant& right);
 // false (left untouched) for anything else, including every case that
 // ApplyOperator reports as an error.
 bool ApplyNumericInPlace(Tok op, Variant& left, const Variant& right);
+// The same on plain values; the Float part of it.
+bool ApplyPlainNumeric(Tok op, PlainValue& left, const PlainValue& right);
+bool ApplyPlainFloat(Tok op, PlainValue& left, const PlainValue& right);
 
 // Its most common case written inline: two Integers, "+", "-", "*" without
 // overflow, or a comparison; false (left untouched) for everything else.
-inline bool ApplyIntegerInPlace(Tok op, Variant& l, const Variant& r) {
-  if (l.kind() != VKind::Integer || r.kind() != VKind::Integer) return false;
-  auto a = static_cast<int32_t>(l.raw_int()), b = static_cast<int32_t>(r.raw_int());
+inline bool ApplyPlainInteger(Tok op, PlainValue& l, const PlainValue& r) {
+  if (l.kind != VKind::Integer || r.kind != VKind::Integer) return false;
+  auto a = static_cast<int32_t>(l.i), b = static_cast<int32_t>(r.i);
   int32_t out;
   switch (op) {
     case Tok::Plus:
@@ -46,16 +51,37 @@ inline bool ApplyIntegerInPlace(Tok op, Variant& l, const Variant& r) {
     case Tok::Star:
       if (__builtin_mul_overflow(a, b, &out)) return false;
       break;
-    case Tok::Eq: l.SetBoolean(a == b); return true;
-    case Tok::Ne: l.SetBoolean(a != b); return true;
-    case Tok::Gt: l.SetBoolean(a > b); return true;
-    case Tok::Lt: l.SetBoolean(a < b); return true;
-    case Tok::Ge: l.SetBoolean(a >= b); return true;
-    case Tok::Le: l.SetBoolean(a <= b); return true;
+    case Tok::Eq: l.kind = VKind::Boolean; l.i = a == b; return true;
+    case Tok::Ne: l.kind = VKind::Boolean; l.i = a != b; return true;
+    case Tok::Gt: l.kind = VKind::Boolean; l.i = a > b; return true;
+    case Tok::Lt: l.kind = VKind::Boolean; l.i = a < b; return true;
+    case Tok::Ge: l.kind = VKind::Boolean; l.i = a >= b; return true;
+    case Tok::Le: l.kind = VKind::Boolean; l.i = a <= b; return true;
     default: return false;
   }
-  l.SetInteger(out);
+  l.i = out;
   return true;
+}
+inline bool ApplyIntegerInPlace(Tok op, Variant& l, const Variant& r) {
+  if (l.kind() != VKind::Integer || r.kind() != VKind::Integer) return false;
+  PlainValue a = l.Plain();
+  if (!ApplyPlainInteger(op, a, r.Plain())) return false;
+  l.SetPlain(a);
+  return true;
+}
+
+// Unary minus on an Integer (but the smallest) or a Float, in place; false
+// (untouched) for anything else.
+inline bool NegatePlain(PlainValue& v) {
+  if (v.kind == VKind::Integer && static_cast<int32_t>(v.i) != INT32_MIN) {
+    v.i = -static_cast<int32_t>(v.i);
+    return true;
+  }
+  if (v.kind == VKind::Float) {
+    v.d = -v.d;
+    return true;
+  }
+  return false;
 }
 
 // Unary minus in the operand's own kind, and NOT (Byte 1 when the operand

@@ -47,6 +47,16 @@ class StringTooLong : public std::length_error {
   StringTooLong() : std::length_error("String too long") {}
 };
 
+// A value of any kind but String as plain data: the kind and the payload
+// a Variant holds for it.
+struct PlainValue {
+  VKind kind = VKind::Empty;
+  union {
+    int64_t i = 0;
+    double d;
+  };
+};
+
 class Variant {
  public:
   Variant() = default;
@@ -113,6 +123,19 @@ class Variant {
     if (!s_.empty()) s_.clear();
     kind_ = VKind::Float;
     d_ = v;
+  }
+
+  // The value as plain data (not for Strings), and back.
+  PlainValue Plain() const {
+    PlainValue p;
+    p.kind = kind_;
+    p.i = i_;
+    return p;
+  }
+  void SetPlain(const PlainValue& p) {
+    if (!s_.empty()) s_.clear();
+    kind_ = p.kind;
+    i_ = p.i;
   }
 
   // Raw payloads, valid for the matching kinds.
