@@ -53,7 +53,14 @@ class ExprCompiler {
 
   Tok Cur() const { return pos_ < last_ ? p_.Code(pos_) : Tok::End; }
   bool Push(ExprStep::Kind kind, Tok op, int token, int stackChange) {
-    steps_.push_back(ExprStep{kind, op, token});
+    ExprStep& s = steps_.emplace_back();
+    s.kind = kind;
+    s.op = op;
+    s.token = token;
+    if (kind == ExprStep::Literal && !p_.LiteralValue(token).IsString()) {
+      s.isPlain = true;
+      s.plain = p_.LiteralValue(token).Plain();
+    }
     depth_ += stackChange;
     return depth_ <= CompiledExpr::kMaxStack;
   }
@@ -149,19 +156,30 @@ class TQSInterpreter::Evaluator {
     size_t k = 0;
     const size_t n = e.steps.size();
     if (!Failed()) {
+      const TVarList& vars = in_.vars_;
+      const bool resolved = e.slotsLayout != 0 && e.slotsLayout == vars.Layout() &&
+                            e.slotsShrinks == vars.Shrinks() && e.slotsFunctions == in_.functionGeneration_ &&
+                            e.slotsProcs == in_.procGeneration_;
+      if (!resolved) e.slotsLayout = 0;  // the slots are rewritten below
+      const bool noArrays = vars.NoArrays();
       for (; k < n; ++k) {
         const ExprStep& s = e.steps[k];
         if (s.kind == ExprStep::Literal) {
-          const Variant& v = p_.LiteralValue(s.token);
-          if (v.IsString()) break;
-          plain[sp++] = v.Plain();
+          if (!s.isPlain) break;
+          plain[sp++] = s.plain;
         } else if (s.kind == ExprStep::Name) {
-          if (in_.ProcAt(p_, s.token) >= 0 || in_.FunctionAt(p_, s.token)) break;
-          const Variant* v = in_.ReadVarAt(p_, s.token);
-          if (!v || v->IsString() || in_.vars_.HasArray(p_.Text(s.token))) break;
-          plain[sp++] = v->Plain();
+          if (!resolved) {
+            if (in_.ProcAt(p_, s.token) >= 0 || in_.FunctionAt(p_, s.token)) break;
+            s.slot = in_.SlotAt(p_, s.token);
+            if (s.slot < 0) break;
+          }
+          const Variant& v = vars.ValueAt(s.slot);
+          if (v.IsString() || (!noArrays && vars.HasArray(p_.Text(s.token)))) break;
+          plain[sp++] = v.Plain();
         } else if (s.kind == ExprStep::Binary) {
-          if (!ApplyPlainNumeric(s.op, plain[sp - 2], plain[sp - 1])) break;
+          if (!ApplyPlainInteger(s.op, plain[sp - 2], plain[sp - 1]) &&
+              !ApplyPlainFloat(s.op, plain[sp - 2], plain[sp - 1]))
+            break;
           --sp;
         } else if (s.kind == ExprStep::Unary) {
           if (s.op != Tok::Minus || !NegatePlain(plain[sp - 1])) break;
@@ -170,6 +188,12 @@ class TQSInterpreter::Evaluator {
         }
       }
       if (k == n) {
+        if (!resolved && vars.Layout() != 0) {
+          e.slotsLayout = vars.Layout();
+          e.slotsShrinks = vars.Shrinks();
+          e.slotsFunctions = in_.functionGeneration_;
+          e.slotsProcs = in_.procGeneration_;
+        }
         out.SetPlain(plain[0]);
         pos_ = last_;
         return;

@@ -52,7 +52,7 @@ struct ArgList {
   int last = -1;
   std::vector<std::pair<int, int>> ranges;
   std::vector<std::string> joined;
-  std::vector<bool> isName;  // the joined text is a valid variable name
+  std::vector<uint8_t> isName;  // the joined text is a valid variable name (0/1)
 };
 
 // An expression range turned into postfix steps once its shape is known:
@@ -67,7 +67,12 @@ struct ExprStep {
   enum Kind : uint8_t { Literal, Name, Operand, Unary, Binary };
   Kind kind;
   Tok op;         // Unary and Binary
+  bool isPlain = false;  // Literal: a value other than a text, held in plain
   int32_t token;  // the operand's first token
+  PlainValue plain;
+  // Name: the position of its own variable when the expression last found
+  // them all (see CompiledExpr::slotsLayout).
+  mutable int32_t slot = -1;
 };
 
 struct CompiledExpr {
@@ -78,6 +83,11 @@ struct CompiledExpr {
   // The function and procedure table generations in which no name of the
   // range was found to be a call (indexed ranges only).
   uint64_t callFreeFunctions = 0, callFreeProcs = 0;
+  // The variable list layout and shrink count, and the table generations,
+  // under which every Name step was last found as an own variable at its
+  // step's slot; 0 when not known. While all four hold, so do the slots and
+  // no name is a call.
+  mutable uint64_t slotsLayout = 0, slotsShrinks = 0, slotsFunctions = 0, slotsProcs = 0;
   std::vector<ExprStep> steps;
 };
 

@@ -197,10 +197,18 @@ bool TVarList::FindArray(std::string_view name) const {
 }
 
 TVarList::FrameMark TVarList::BeginFrame() {
-  static std::atomic<uint64_t> serials{0};
+  // Frame numbers are unique across lists and threads: each thread takes a
+  // block of 2^32 from the shared counter and numbers its frames from it
+  // (a call costs no atomic operation).
+  static std::atomic<uint64_t> blocks{0};
+  thread_local uint64_t next = 0, blockEnd = 0;
+  if (next == blockEnd) {
+    next = (blocks.fetch_add(1, std::memory_order_relaxed) << 32) + 1;
+    blockEnd = next + (uint64_t{1} << 32) - 1;
+  }
   if (!journal_) journal_ = std::make_unique<std::vector<JournalEntry>>();
   FrameMark mark{journal_->size(), frame_};
-  frame_ = serials.fetch_add(1, std::memory_order_relaxed) + 1;
+  frame_ = next++;
   return mark;
 }
 

@@ -169,6 +169,9 @@ class TVarList {
       return false;
     return FindArray(name);
   }
+  // Whether the list is known to hold no array element (false: unknown or
+  // some).
+  bool NoArrays() const { return arraysBuilt_ && arrays_->empty(); }
   // Appends without checking the name: argument lists repeat "VAR"/"VALUE".
   void Append(const TVarItem& item);
   void Append(TVarItem&& item);

@@ -129,6 +129,30 @@ TEST(CachedPaths, ScriptsOfTheTestsRunAlikeBothWays) {
   EXPECT_GT(scripts, 0) << "no scripts found under " << dir;
 }
 
+// The same expressions and statements run again after the variable list
+// changed under them: names appended or removed, procedure frames left,
+// an array of a variable's name appearing, a number turning into a text,
+// array elements created and read by index.
+TEST(CachedPaths, RepeatedStatementsSeeTheListChange) {
+  qs::log::SetLevel(qs::log::Level::Error);
+  const char* const scripts[] = {
+      "PROCEDURE P(A); Y := A + 1; I := 0; WHILE I < 3 DO BEGIN P(I * 2); IF I = 1 THEN A[1] := 1; I := I + 1 END",
+      "PROCEDURE P(N); BEGIN T := N + 1; U := T * N - 1 END; I := 0; WHILE I < 4 DO BEGIN P(I); I := I + 1; "
+      "V := I + 1 END",
+      "FUNCTION F(N); RESULT := N * 2; RESULT := 1; I := 0; WHILE I < 3 DO BEGIN X := RESULT + F(I) - I; "
+      "I := I + 1 END",
+      "I := 0; X := 1; WHILE I < 3 DO BEGIN Y := X + 1; X := 'a'; I := I + 1 END",
+      "I := 0; S := 0; FOR I := 1 TO 6 DO BEGIN A[I] := I * 2; IF I > 2 THEN S := S + A[I - 1] END; "
+      "Z := A[3] + A[6]",
+      "I := 0; N := 0; FOR I := 1 TO 4 DO BEGIN CASE MOD(I, 3) OF 0: K := 1; 1 .. 2: K := I; END; "
+      "N := N + K END",
+      "I := 0; X := 2.5; FOR I := 1 TO 3 DO X := X * I - SQRT(I) / 2",
+      "A[1] := 1; I := 0; FOR I := 1 TO 3 DO B := A[1] + I; A := 5",
+      "I := 0; FOR I := 1 TO 3 DO BEGIN X := -I + 2147483647 * I; Y := X > 1000000000 END",
+  };
+  for (const char* script : scripts) ExpectSamePaths(script);
+}
+
 // Programs from a seeded generator: declarations, every statement form,
 // arrays and string indexes, calls with names as arguments, EXEC, GOTO,
 // and faults both where they run and where they never do.
