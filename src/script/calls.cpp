@@ -21,12 +21,10 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
   // Argument lists are reused by call depth (natives can run scripts that
   // call natives), so a call allocates nothing once the lists have grown.
   auto depth = static_cast<size_t>(nativeDepth_);
-  if (argLists_.size() <= depth) {
-    argLists_.emplace_back();
-    argSources_.emplace_back();
-  }
-  TVarList& list = argLists_[depth];
-  std::vector<int>& sources = argSources_[depth];
+  if (nativeFrames_.size() <= depth) nativeFrames_.push_back(std::make_unique<NativeFrame>());
+  NativeFrame& frame = *nativeFrames_[depth];
+  TVarList& list = frame.args;
+  std::vector<int>& sources = frame.sources;
   // The last list of this depth is overwritten in place when it has as
   // many entries as this call has arguments (a call in a loop always has);
   // short lists only, as they have no name index to keep in step.
@@ -56,7 +54,9 @@ bool TQSInterpreter::CallNative(std::string_view name, NativeFn fn, const Progra
       list.Append(TVarItem{kind, std::move(v)});
     }
   }
-  TVarItem result;
+  TVarItem& result = frame.result;  // as new: no name, no value
+  result.Name.clear();
+  result.Value.Clear();
   bool ok = false;
   std::string failure;
   try {

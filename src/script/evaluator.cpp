@@ -148,19 +148,25 @@ class TQSInterpreter::Evaluator {
   // errors in the same order as the walk, and out ends as the walk leaves it
   // (the outermost left operand) when a step fails. Steps that read no text
   // and call nothing (numbers, variables holding no text, the inline
-  // arithmetic) run on plain values first; the first other step carries the
-  // values over to the full form, which goes on from there.
+  // arithmetic) run on plain values; any other step runs in the full form,
+  // after which the values go back to plain form while none is a text.
   void Run(const CompiledExpr& e, Variant& out) {
     PlainValue plain[CompiledExpr::kMaxStack];
     int sp = 0;
     size_t k = 0;
     const size_t n = e.steps.size();
-    if (!Failed()) {
-      const TVarList& vars = in_.vars_;
+    if (Failed()) {
+      RunFull(e, k, plain, sp, out);
+      return;
+    }
+    const TVarList& vars = in_.vars_;
+    bool allPlain = true;
+    while (true) {
+      // The slots of the Name steps hold while the list and the tables are
+      // as when they were last all found.
       const bool resolved = e.slotsLayout != 0 && e.slotsLayout == vars.Layout() &&
                             e.slotsShrinks == vars.Shrinks() && e.slotsFunctions == in_.functionGeneration_ &&
                             e.slotsProcs == in_.procGeneration_;
-      if (!resolved) e.slotsLayout = 0;  // the slots are rewritten below
       const bool noArrays = vars.NoArrays();
       for (; k < n; ++k) {
         const ExprStep& s = e.steps[k];
@@ -170,8 +176,10 @@ class TQSInterpreter::Evaluator {
         } else if (s.kind == ExprStep::Name) {
           if (!resolved) {
             if (in_.ProcAt(p_, s.token) >= 0 || in_.FunctionAt(p_, s.token)) break;
-            s.slot = in_.SlotAt(p_, s.token);
-            if (s.slot < 0) break;
+            int slot = in_.SlotAt(p_, s.token);
+            if (slot < 0) break;
+            e.slotsLayout = 0;  // until every slot is written in one plain run
+            s.slot = slot;
           }
           const Variant& v = vars.ValueAt(s.slot);
           if (v.IsString() || (!noArrays && vars.HasArray(p_.Text(s.token)))) break;
@@ -188,7 +196,7 @@ class TQSInterpreter::Evaluator {
         }
       }
       if (k == n) {
-        if (!resolved && vars.Layout() != 0) {
+        if (allPlain && !resolved && vars.Layout() != 0) {
           e.slotsLayout = vars.Layout();
           e.slotsShrinks = vars.Shrinks();
           e.slotsFunctions = in_.functionGeneration_;
@@ -198,9 +206,20 @@ class TQSInterpreter::Evaluator {
         pos_ = last_;
         return;
       }
+      allPlain = false;
+      if (!RunFull(e, k, plain, sp, out)) return;
     }
+  }
+
+ private:
+  // Runs step k and on in the full form, from the plain values below it.
+  // True (with k past the step, the values plain again) when, after the
+  // first step, no value is a text and none failed; false when the
+  // expression ended here (out as Run leaves it).
+  [[gnu::noinline]] bool RunFull(const CompiledExpr& e, size_t& k, PlainValue* plain, int& sp, Variant& out) {
     Variant stack[CompiledExpr::kMaxStack];
     for (int i = 0; i < sp; ++i) stack[i].SetPlain(plain[i]);
+    const size_t n = e.steps.size();
     for (; k < n; ++k) {
       const ExprStep& s = e.steps[k];
       switch (s.kind) {
@@ -218,12 +237,23 @@ class TQSInterpreter::Evaluator {
           break;
       }
       if (Failed()) break;
+      if (k + 1 < n && AllPlain(stack, sp)) {
+        ++k;
+        for (int i = 0; i < sp; ++i) plain[i] = stack[i].Plain();
+        return true;
+      }
     }
     out = std::move(stack[0]);
     if (!Failed()) pos_ = last_;
+    return false;
   }
 
- private:
+  static bool AllPlain(const Variant* stack, int sp) {
+    for (int i = 0; i < sp; ++i)
+      if (stack[i].IsString()) return false;
+    return true;
+  }
+
   Tok Cur() const { return pos_ < last_ ? p_.Code(pos_) : Tok::End; }
   bool Failed() const { return in_.errorCode_ != 0; }
   void Fail(std::string_view message, int code) { in_.Error(message, p_, first_, last_, code); }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -141,9 +140,11 @@ class TQSInterpreter {
   void RunList(const Program& p, int first, int last);
   bool FindStatement(const Program& p, int first, int last, int& end);
   bool FindLabel(const Program& p, int first, int last, int& at);
-  void RunGuarded(const Program& p, int first, int last);
+  void RunGuarded(const Program& p, int first, int last, bool plainAssign);
   void RunStatement(const Program& p, int first, int last);
   void RunAssignment(const Program& p, int first, int last);
+  // "name := expression" (what RunAssignment does for that form).
+  void RunPlainAssignment(const Program& p, int first, int last);
   void RunIf(const Program& p, int first, int last);
   void RunFor(const Program& p, int first, int last);
   void RunWhile(const Program& p, int first, int last);
@@ -287,8 +288,14 @@ class TQSInterpreter {
   int exprLast_ = 0;
   int runs_ = 0;     // entry operations in progress (Exec nests them)
   int nativeDepth_ = 0;
-  std::deque<TVarList> argLists_;
-  std::deque<std::vector<int>> argSources_;
+  // What a native call at one depth reuses call after call: the argument
+  // list, the own variable each argument names (-1: none), the result.
+  struct NativeFrame {
+    TVarList args;
+    std::vector<int> sources;
+    TVarItem result;
+  };
+  std::vector<std::unique_ptr<NativeFrame>> nativeFrames_;
   // Values of parameters passed by name, by argument position, carried
   // out of the frame of the procedure call returning.
   std::vector<std::pair<size_t, Variant>> varArgs_;

@@ -250,12 +250,6 @@ bool ApplyPlainFloat(Tok op, PlainValue& l, const PlainValue& r) {
   double a = lk == VKind::Float ? l.d : static_cast<double>(l.i);
   double b = rk == VKind::Float ? r.d : static_cast<double>(r.i);
   double v;
-  int c = a < b ? -1 : (b < a ? 1 : 0);  // as Compare3 orders doubles
-  auto boolean = [&l](bool x) {
-    l.kind = VKind::Boolean;
-    l.i = x;
-    return true;
-  };
   switch (op) {
     case Tok::Plus: v = a + b; break;
     case Tok::Minus: v = a - b; break;
@@ -264,13 +258,22 @@ bool ApplyPlainFloat(Tok op, PlainValue& l, const PlainValue& r) {
       if (b == 0) return false;
       v = a / b;
       break;
-    case Tok::Eq: return boolean(c == 0);
-    case Tok::Ne: return boolean(c != 0);
-    case Tok::Gt: return boolean(c > 0);
-    case Tok::Lt: return boolean(c < 0);
-    case Tok::Ge: return boolean(c >= 0);
-    case Tok::Le: return boolean(c <= 0);
-    default: return false;
+    default: {
+      int c = a < b ? -1 : (b < a ? 1 : 0);  // as Compare3 orders doubles
+      bool x;
+      switch (op) {
+        case Tok::Eq: x = c == 0; break;
+        case Tok::Ne: x = c != 0; break;
+        case Tok::Gt: x = c > 0; break;
+        case Tok::Lt: x = c < 0; break;
+        case Tok::Ge: x = c >= 0; break;
+        case Tok::Le: x = c <= 0; break;
+        default: return false;
+      }
+      l.kind = VKind::Boolean;
+      l.i = x;
+      return true;
+    }
   }
   if (!std::isfinite(v)) return false;
   l.kind = VKind::Float;

@@ -112,6 +112,18 @@ struct StatementForm {
   std::vector<CaseBranch> branches;
 };
 
+// The statements of a statement list found so far, in order from its
+// first token: each one's end, and whether it is a plain assignment
+// ("name := expression").
+struct ListStatement {
+  int32_t end;
+  bool plainAssign;
+};
+struct ListForm {
+  int last = -1;  // the end of the list it was built for
+  std::vector<ListStatement> statements;
+};
+
 // What a literal token reads as.
 enum class LiteralState : uint8_t { Value, InvalidNumber, Unterminated };
 
@@ -170,6 +182,19 @@ class Program {
     return *slot;
   }
 
+  // The statements of the list [first, last) found so far (an entry built
+  // for another end is started afresh).
+  ListForm& ListCache(int first, int last) const {
+    if (lists_.empty()) lists_.resize(tokens_.size() + 1);
+    std::unique_ptr<ListForm>& slot = lists_[static_cast<size_t>(first)];
+    if (!slot) slot = std::make_unique<ListForm>();
+    if (slot->last != last) {
+      slot->last = last;
+      slot->statements.clear();
+    }
+    return *slot;
+  }
+
   // The compiled form of the expression [first, last), kept per first token
   // (last tells which range it was built for; see CompiledExpr).
   CompiledExpr& ExprCache(int first) const {
@@ -188,6 +213,7 @@ class Program {
   mutable std::vector<std::unique_ptr<ArgList>> splits_;
   mutable std::vector<std::unique_ptr<CompiledExpr>> exprs_;
   mutable std::vector<std::unique_ptr<StatementForm>> forms_;
+  mutable std::vector<std::unique_ptr<ListForm>> lists_;
 };
 
 }  // namespace qs

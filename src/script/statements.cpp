@@ -108,18 +108,32 @@ bool TQSInterpreter::FindLabel(const Program& p, int first, int last, int& at) {
 void TQSInterpreter::RunList(const Program& p, int first, int last) {
   if (!Enter(p, first, last)) return;
   ++blockDepth_;
+  // Walking the list in order from its start, the k-th statement is the
+  // k-th of the form once found; a jump leaves the form.
+  ListForm* form = caching_ ? &p.ListCache(first, last) : nullptr;
+  size_t k = 0;
   int pos = first;
   while (errorCode_ == 0 && pos < last) {
     if (p.Code(pos) == Tok::Semicolon) break;  // an empty statement ends the list
     int start = pos, end;
-    if (!FindStatement(p, start, last, end)) break;
-    RunGuarded(p, start, end);
+    bool plainAssign;
+    if (form && k < form->statements.size()) {
+      end = form->statements[k].end;
+      plainAssign = form->statements[k].plainAssign;
+    } else {
+      if (!FindStatement(p, start, last, end)) break;
+      plainAssign = p.Code(start) == Tok::Ident && end - start > 2 && p.Code(start + 1) == Tok::Assign;
+      if (form) form->statements.push_back(ListStatement{end, plainAssign});
+    }
+    ++k;
+    RunGuarded(p, start, end, plainAssign);
     pos = end + 1;
     if (signal_ == Tok::End || errorCode_ != 0) continue;
     int at;
     if (signal_ == Tok::Goto && FindLabel(p, first, last, at)) {
       signal_ = Tok::End;
       pos = at;
+      form = nullptr;
       continue;
     }
     if (blockDepth_ == 0) {
@@ -137,14 +151,17 @@ void TQSInterpreter::RunList(const Program& p, int first, int last) {
 // Memory that runs out, or a text that would grow too long, anywhere inside
 // a statement ends the run with that error; the recursion bookkeeping of
 // the frames the failure skipped is put back as this list left it.
-void TQSInterpreter::RunGuarded(const Program& p, int first, int last) {
+void TQSInterpreter::RunGuarded(const Program& p, int first, int last, bool plainAssign) {
   const int nesting = context_->nesting, depth = blockDepth_;
   const Program* prog = exprProg_;
   const int exprFirst = exprFirst_, exprLast = exprLast_;
   std::string_view message;
   int code = 1;
   try {
-    RunStatement(p, first, last);
+    if (!plainAssign)
+      RunStatement(p, first, last);
+    else if (Step(p, first, last))
+      RunPlainAssignment(p, first, last);
     return;
   } catch (const StringTooLong& e) {
     message = e.what();
@@ -205,33 +222,7 @@ void TQSInterpreter::RunStatement(const Program& p, int first, int last) {
 
 void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
   if (last - first > 2 && p.Code(first + 1) == Tok::Assign) {
-    // The common case: an existing plain variable gets a value.
-    Variant value;
-    if (!EvalRange(p, first + 2, last, value)) {
-      Error("Error in expression", p, first, last, 1);
-      return;
-    }
-    std::string_view plain = p.Text(first);
-    if (Variant* v = VarAt(p, first)) {
-      if (vars_.HasArray(plain)) {
-        Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
-        return;
-      }
-      *v = std::move(value);
-      return;
-    }
-    if (!IsValidVarName(plain)) {
-      Error("Invalid variable name: " + std::string(plain), p, first, last, 4);
-      return;
-    }
-    if (vars_.HasArray(plain)) {
-      Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
-      return;
-    }
-    if (caching_)
-      StoreHinted(p.At(first), plain, value);
-    else
-      StoreOutside(plain, value, true);
+    RunPlainAssignment(p, first, last);
     return;
   }
   std::string name(p.Text(first));
@@ -287,6 +278,36 @@ void TQSInterpreter::RunAssignment(const Program& p, int first, int last) {
   } else {
     Store(target, value);
   }
+}
+
+// The common case: an existing plain variable gets a value.
+void TQSInterpreter::RunPlainAssignment(const Program& p, int first, int last) {
+  Variant value;
+  if (!EvalRange(p, first + 2, last, value)) {
+    Error("Error in expression", p, first, last, 1);
+    return;
+  }
+  std::string_view plain = p.Text(first);
+  if (Variant* v = VarAt(p, first)) {
+    if (vars_.HasArray(plain)) {
+      Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
+      return;
+    }
+    *v = std::move(value);
+    return;
+  }
+  if (!IsValidVarName(plain)) {
+    Error("Invalid variable name: " + std::string(plain), p, first, last, 4);
+    return;
+  }
+  if (vars_.HasArray(plain)) {
+    Error("Array with same name exist : " + std::string(plain), p, first, last, 24);
+    return;
+  }
+  if (caching_)
+    StoreHinted(p.At(first), plain, value);
+  else
+    StoreOutside(plain, value, true);
 }
 
 void TQSInterpreter::StoreCharAt(const Program& p, int first, int last, const std::string& name,

@@ -149,6 +149,15 @@ TEST(CachedPaths, RepeatedStatementsSeeTheListChange) {
       "I := 0; X := 2.5; FOR I := 1 TO 3 DO X := X * I - SQRT(I) / 2",
       "A[1] := 1; I := 0; FOR I := 1 TO 3 DO B := A[1] + I; A := 5",
       "I := 0; FOR I := 1 TO 3 DO BEGIN X := -I + 2147483647 * I; Y := X > 1000000000 END",
+      // Calls between the plain steps of one expression.
+      "I := 0; X := 0.5; FOR I := 1 TO 3 DO X := X + SQRT(I) * 0.5 / 3.0 - MAX(I, 2)",
+      "FUNCTION SUM(N); BEGIN IF N < 1 THEN RESULT := 0 ELSE RESULT := N * 3 + SUM(N - 1) - 1 END; "
+      "X := SUM(4) + 1",
+      "I := 0; FOR I := 1 TO 3 DO S := I + LENGTH(INTTOSTR(I) + 'ab') * 2",
+      "X := 1; I := 0; FOR I := 1 TO 2 DO Y := X + EXEC('X := X + 5; Z := 1') + X * I",
+      "PROCEDURE P(N); Q := N; Q := 1; I := 0; FOR I := 1 TO 3 DO X := Q + P(I) + Q",
+      // A jump inside a list run again and again.
+      "I := 0; K := 0; WHILE I < 3 DO BEGIN I := I + 1; IF I = 2 THEN GOTO L1; K := K + 1; L1: K := K + 10 END",
   };
   for (const char* script : scripts) ExpectSamePaths(script);
 }
