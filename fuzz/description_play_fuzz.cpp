@@ -2,13 +2,10 @@
 // the tree it leaves must survive what the player does with it.
 // (description_fuzz covers the loading alone, at many times the pace.)
 #include <epoxy/gl.h>
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +13,6 @@
 #include <vector>
 
 #include "game/element_classes.h"
-#include "game/engine_natives.h"
-#include "game/game_natives.h"
 #include "game/load_description.h"
 #include "game/qsdb.h"
 #include "media/image_cache.h"
@@ -28,6 +23,7 @@
 #include "model/interpreter_pool.h"
 #include "model/layers.h"
 #include "platform/log.h"
+#include "player_scripts.h"
 #include "scratch.h"
 #include "platform/sdl_video.h"
 #include "platform/window.h"
@@ -35,7 +31,6 @@
 #include "render/device.h"
 #include "render/image_textures.h"
 #include "render/render_targets.h"
-#include "script/natives.h"
 #include "shell/input_dispatch.h"
 
 namespace {
@@ -88,20 +83,11 @@ void StartCanvas() {
   g_canvas = c.release();
 }
 
-constexpr qs::NativeRegistrar kPlayerNatives[] = {qs::RegisterGeneralNatives, qs::RegisterEngineNatives,
-                                                  qs::RegisterGameNatives};
-
 }  // namespace
 
-// The root's setters open side files and the user-data folder; keep them all
-// inside a scratch folder so that fuzzing never writes into the real ones.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qs::log::SetLevel(qs::log::Level::Error);
-  const std::string dir = FuzzScratchFolder("description_play_fuzz");
-  std::filesystem::create_directories(std::filesystem::path(dir) / "data");
-  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-  setenv("HOME", dir.c_str(), 1);
-  if (chdir(dir.c_str()) != 0) std::abort();
+  EnterFuzzScratchHome("description_play_fuzz");
   StartCanvas();
   return 0;
 }
@@ -117,10 +103,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   qs::EngineState state;
   qs::InterpreterPool pool(state, kPlayerNatives);
-  for (int i = 0; i < qs::InterpreterPool::kSize; ++i) {
-    pool.At(i).SetStatementBudget(100'000);
-    pool.At(i).SetTimeBudget(1'000);
-  }
+  HoldToSmallBudget(pool);
   if (g_canvas) {
     state.device = g_canvas->device.get();
     state.canvas = g_canvas->canvas.get();

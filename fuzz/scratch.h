@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 inline std::string FuzzScratchFolder(const std::string& name) {
@@ -18,4 +19,16 @@ inline std::string FuzzScratchFolder(const std::string& name) {
     std::abort();
   }
   return dir;
+}
+
+// For targets whose trees write side files and user data (the root's
+// setters create folders and files): a scratch folder becomes the working
+// folder, the home and the data folder, so fuzzing never writes into the
+// real ones.
+inline void EnterFuzzScratchHome(const std::string& name) {
+  const std::string dir = FuzzScratchFolder(name);
+  std::filesystem::create_directories(std::filesystem::path(dir) / "data");
+  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
+  setenv("HOME", dir.c_str(), 1);
+  if (chdir(dir.c_str()) != 0) std::abort();
 }

@@ -2,11 +2,8 @@
 // must leave the tree usable and still saving. (state_file_fuzz covers the
 // reading alone.) The checksum would turn almost every input away, so half
 // the inputs are given a correct one (the first byte chooses).
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdlib>
-#include <filesystem>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -38,15 +35,10 @@ std::unique_ptr<qs::TQSDB> SmallGame() {
 
 }  // namespace
 
-// Records may name the root's file settings (FILERS, INIFILE ...), whose
-// setters create folders and files: keep them inside a scratch folder.
+// Records may name the root's file settings (FILERS, INIFILE ...).
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qs::log::SetLevel(qs::log::Level::Error);
-  const std::string dir = FuzzScratchFolder("state_apply_fuzz");
-  std::filesystem::create_directories(std::filesystem::path(dir) / "data");
-  setenv("XDG_DATA_HOME", (dir + "/data").c_str(), 1);
-  setenv("HOME", dir.c_str(), 1);
-  if (chdir(dir.c_str()) != 0) std::abort();
+  EnterFuzzScratchHome("state_apply_fuzz");
   return 0;
 }
 
