@@ -1,6 +1,6 @@
 // A private scratch folder for targets whose readers take a path: in memory
 // (/dev/shm) where there is one, since a disk write per input would cost
-// more than the reading under test.
+// more than the reading under test. It goes when the run ends normally.
 #pragma once
 
 #include <stdlib.h>
@@ -18,6 +18,12 @@ inline std::string FuzzScratchFolder(const std::string& name) {
     std::perror("mkdtemp");
     std::abort();
   }
+  static std::string last;
+  last = dir;
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(last, ignored);
+  });
   return dir;
 }
 
