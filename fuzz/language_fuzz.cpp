@@ -10,6 +10,7 @@
 
 #include "game/language.h"
 #include "platform/log.h"
+#include "scratch.h"
 
 namespace {
 std::filesystem::path g_dir;
@@ -17,9 +18,7 @@ std::filesystem::path g_dir;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   qs::log::SetLevel(qs::log::Level::Error);
-  char dir[] = "/tmp/language_fuzz.XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  g_dir = dir;
+  g_dir = FuzzScratchFolder("language_fuzz");
   return 0;
 }
 

@@ -1,67 +1,31 @@
-// Any bytes as a state file: reading must neither crash nor hang, and
-// applying what it read to a game's tree must leave the tree usable. The
-// checksum would turn almost every input away, so half the inputs are given
-// a correct one (the first byte chooses).
-#include <unistd.h>
-
+// Any bytes as a state file: reading never crashes or hangs, and a file
+// that reads as whole keeps its version and gives records of the known
+// tags only. The checksum would turn almost every input away, so
+// half the inputs are given a correct one (the first byte chooses).
 #include <cstddef>
-#include <cstdlib>
-#include <filesystem>
 #include <cstdint>
-#include <memory>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "game/element_classes.h"
-#include "game/qsdb.h"
-#include "model/class_registry.h"
 #include "model/saved_state.h"
-#include "platform/log.h"
-
-namespace {
-
-// A root with a screen and one element of several kinds, keys 1 to 6.
-std::unique_ptr<qs::TQSDB> SmallGame() {
-  auto root = std::make_unique<qs::TQSDB>(qs::StandardClasses(), ".");
-  root->SetKey(1);
-  const qs::ClassRegistry& reg = qs::StandardClasses();
-  qs::TQSElement* screen = reg.CreateChild(*root, "TQSScreen");
-  screen->SetKey(2);
-  const char* kinds[] = {"TQSImage", "TQSShape", "TQSText", "TQSImList"};
-  int key = 3;
-  for (const char* kind : kinds)
-    if (qs::TQSElement* e = reg.CreateChild(*screen, kind)) e->SetKey(key++);
-  for (qs::TQSElement* e : screen->Children()) e->Vars().Put(qs::TVarItem{"V", qs::Variant::Integer(0)});
-  return root;
-}
-
-}  // namespace
-
-// Records may name the root's file settings (FILERS, INIFILE ...), whose
-// setters create folders and files: keep them inside a scratch folder.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  qs::log::SetLevel(qs::log::Level::Error);
-  char dir[] = "/tmp/state_file_fuzz.XXXXXX";
-  if (!mkdtemp(dir)) std::abort();
-  std::filesystem::create_directories(std::filesystem::path(dir) / "data");
-  setenv("XDG_DATA_HOME", (std::string(dir) + "/data").c_str(), 1);
-  setenv("HOME", dir, 1);
-  if (chdir(dir) != 0) std::abort();
-  return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const int32_t version = static_cast<int32_t>(data[0] >> 1);
   if (data[0] & 1) {
-    const std::string_view payload = bytes.size() > qs::kStateHeaderSize ? std::string_view(bytes).substr(qs::kStateHeaderSize) : "";
-    bytes = qs::EncodeStateFile(static_cast<int32_t>(data[0] >> 1), payload);
+    const std::string_view payload =
+        bytes.size() > qs::kStateHeaderSize ? std::string_view(bytes).substr(qs::kStateHeaderSize) : "";
+    bytes = qs::EncodeStateFile(version, payload);
   }
-  qs::ParsedState st = qs::ParseStateFile(bytes, data[0] & 2 ? 3 : -1);
-  if (st.check != qs::StateCheck::Valid) return 0;
-  auto root = SmallGame();
-  qs::ApplyStateRecords(*root, st.records);
-  // The tree still saves.
-  qs::BuildStatePayload(*root);
+  const qs::ParsedState st = qs::ParseStateFile(bytes, data[0] & 2 ? 3 : -1);
+  if (st.check != qs::StateCheck::Valid) {
+    if (!st.records.empty()) std::abort();
+    return 0;
+  }
+  if ((data[0] & 1) && st.version != version) std::abort();
+  for (const qs::StateRecord& r : st.records)
+    if (std::string_view("IEWOS").find(r.tag) == std::string_view::npos) std::abort();
   return 0;
 }

@@ -10,9 +10,10 @@
 #include "platform/text.h"
 #include "media/store.h"
 #include "platform/log.h"
+#include "scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/qs-store-fuzz-" + std::to_string(getpid()) + ".qst";
+  static const std::string path = FuzzScratchFolder("store_fuzz") + "/game.qst";
   qs::log::SetLevel(qs::log::Level::Error);
   {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

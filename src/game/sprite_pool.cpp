@@ -25,9 +25,12 @@ bool ColourNumber(std::string_view text, int64_t& out) {
 
 }  // namespace
 
+const SpritePool::Slots SpritePool::kUnused{};
+
 bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode, int32_t layer,
                      const SpriteMotion& m) {
-  for (Sprite& s : slots_) {
+  if (!slots_) slots_ = std::make_unique<Slots>();
+  for (Sprite& s : *slots_) {
     if (s.active) continue;
     s.active = true;
     if (colorText.empty()) {
@@ -52,7 +55,8 @@ bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode
 }
 
 void SpritePool::Advance() {
-  for (Sprite& s : slots_) {
+  if (!slots_) return;
+  for (Sprite& s : *slots_) {
     if (!s.active) continue;
     s.angle += s.angleStep;
     s.x += s.xStep;
@@ -63,7 +67,8 @@ void SpritePool::Advance() {
 }
 
 void SpritePool::Clear() {
-  for (Sprite& s : slots_) s.active = false;
+  if (!slots_) return;
+  for (Sprite& s : *slots_) s.active = false;
 }
 
 }  // namespace qs

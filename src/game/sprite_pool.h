@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -43,22 +44,28 @@ class SpritePool {
   // A screen switch empties the pool.
   void Clear();
 
-  const std::array<Sprite, kSlots>& slots() const { return slots_; }
+  using Slots = std::array<Sprite, kSlots>;
+  const Slots& slots() const { return slots_ ? *slots_ : kUnused; }
 
   // Appends the layer of every active sprite (unsorted, repeated).
   void AddLayers(std::vector<int32_t>& layers) const {
-    for (const Sprite& s : slots_)
+    if (!slots_) return;
+    for (const Sprite& s : *slots_)
       if (s.active) layers.push_back(s.layer);
   }
 
   template <typename Fn>
   void ForLayer(int32_t layer, Fn&& draw) const {
-    for (const Sprite& s : slots_)
+    if (!slots_) return;
+    for (const Sprite& s : *slots_)
       if (s.active && s.layer == layer) draw(s);
   }
 
  private:
-  std::array<Sprite, kSlots> slots_{};
+  // Most games never spawn a sprite: the slots (half a megabyte) come with
+  // the first one, and until then every pass over them is skipped.
+  static const Slots kUnused;
+  std::unique_ptr<Slots> slots_;
 };
 
 }  // namespace qs
