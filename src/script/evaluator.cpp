@@ -160,7 +160,8 @@ class TQSInterpreter::Evaluator {
       return;
     }
     const TVarList& vars = in_.vars_;
-    bool allPlain = true;
+    bool allPlain = true, readAttrs = false;
+    bool tookStep = false;  // the full form ran the step the loop stopped at
     while (true) {
       // The slots of the Name steps hold while the list and the tables are
       // as when they were last all found.
@@ -177,7 +178,23 @@ class TQSInterpreter::Evaluator {
           if (!resolved) {
             if (in_.ProcAt(p_, s.token) >= 0 || in_.FunctionAt(p_, s.token)) break;
             int slot = in_.SlotAt(p_, s.token);
-            if (slot < 0) break;
+            if (slot < 0) {
+              // No own variable: an attribute of the element, when the
+              // host has it by the token's hint (else the full form reads
+              // the name).
+              std::string_view name = p_.Text(s.token);
+              if (vars.HasArray(name)) break;
+              Variant attr;
+              if (!in_.ReadAttrHinted(p_.At(s.token), name, attr)) break;
+              if (attr.IsString()) {
+                if (!RunFull(e, k, plain, sp, out, &attr)) return;
+                tookStep = true;
+                break;
+              }
+              plain[sp++] = attr.Plain();
+              readAttrs = true;
+              continue;
+            }
             e.slotsLayout = 0;  // until every slot is written in one plain run
             s.slot = slot;
           }
@@ -196,7 +213,7 @@ class TQSInterpreter::Evaluator {
         }
       }
       if (k == n) {
-        if (allPlain && !resolved && vars.Layout() != 0) {
+        if (allPlain && !resolved && vars.Layout() != 0 && !readAttrs) {
           e.slotsLayout = vars.Layout();
           e.slotsShrinks = vars.Shrinks();
           e.slotsFunctions = in_.functionGeneration_;
@@ -207,22 +224,31 @@ class TQSInterpreter::Evaluator {
         return;
       }
       allPlain = false;
+      if (tookStep) {
+        tookStep = false;
+        continue;
+      }
       if (!RunFull(e, k, plain, sp, out)) return;
     }
   }
 
  private:
-  // Runs step k and on in the full form, from the plain values below it.
-  // True (with k past the step, the values plain again) when, after the
-  // first step, no value is a text and none failed; false when the
-  // expression ended here (out as Run leaves it).
-  [[gnu::noinline]] bool RunFull(const CompiledExpr& e, size_t& k, PlainValue* plain, int& sp, Variant& out) {
+  // Runs step k and on in the full form, from the plain values below it
+  // (a pending value is the result of step k, read already). True (with k
+  // past the step, the values plain again) when, after a step, no value is
+  // a text and none failed; false when the expression ended here (out as
+  // Run leaves it).
+  [[gnu::noinline]] bool RunFull(const CompiledExpr& e, size_t& k, PlainValue* plain, int& sp, Variant& out,
+                                 Variant* pending = nullptr) {
     Variant stack[CompiledExpr::kMaxStack];
     for (int i = 0; i < sp; ++i) stack[i].SetPlain(plain[i]);
     const size_t n = e.steps.size();
     for (; k < n; ++k) {
       const ExprStep& s = e.steps[k];
-      switch (s.kind) {
+      if (pending) {
+        stack[sp++] = std::move(*pending);
+        pending = nullptr;
+      } else switch (s.kind) {
         case ExprStep::Literal: stack[sp++] = p_.LiteralValue(s.token); break;
         case ExprStep::Name: ReadName(s.token, stack[sp++]); break;
         case ExprStep::Operand:

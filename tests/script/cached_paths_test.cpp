@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "fake_host.h"
 #include "platform/log.h"
 #include "script/interpreter.h"
 #include "script/natives.h"
@@ -160,6 +161,43 @@ TEST(CachedPaths, RepeatedStatementsSeeTheListChange) {
       "I := 0; K := 0; WHILE I < 3 DO BEGIN I := I + 1; IF I = 2 THEN GOTO L1; K := K + 1; L1: K := K + 10 END",
   };
   for (const char* script : scripts) ExpectSamePaths(script);
+}
+
+// Element attributes read among numbers and variables, written back, and
+// read again from another element: the same values, errors and attributes
+// both ways.
+TEST(CachedPaths, ElementAttributesRunAlikeBothWays) {
+  qs::log::SetLevel(qs::log::Level::Error);
+  auto run = [](const char* source, bool caching) {
+    test::FakeHost host;
+    host.Attr(3, "TAG") = Variant::String("7");
+    host.Attr(2, "TAG") = Variant::Integer(4);
+    TQSInterpreter in;
+    RegisterGeneralNatives(in);
+    in.Context().host = &host;
+    in.SetCaching(caching);
+    std::string out;
+    for (uint32_t element : {3u, 2u, 3u}) {
+      host.current = element;
+      in.Vars().Clear();
+      in.ExecuteText(source);
+      out += std::to_string(in.ErrorCode()) + " " + in.ErrorMessage() + " | " + in.ErrorStatement() + "\n";
+      for (const TVarItem& it : in.Vars())
+        out += it.Name + "=" + KindName(it.Value.kind()) + ":" + it.Value.ToString() + "\n";
+      for (uint32_t e : {2u, 3u})
+        out += host.Attr(e, "X").ToString() + " " + host.Attr(e, "TAG").ToString() + "\n";
+    }
+    return out;
+  };
+  const char* const scripts[] = {
+      "I := 0; FOR I := 1 TO 3 DO BEGIN X := X + I * 2; N := .X - X + I END",
+      "I := 0; FOR I := 1 TO 3 DO BEGIN T := TAG + I; X := TAG * 2 - I END",
+      "N := 1; I := 0; WHILE I < 3 DO BEGIN N := N + VIS + SELF * 0 - .X; I := I + 1 END",
+      "PROCEDURE P(X); Y := X + 1 + TAG; I := 0; FOR I := 1 TO 2 DO BEGIN P(I); Z := X + I END",
+      "I := 0; FOR I := 1 TO 2 DO BEGIN M := NOSUCH + I; X := -X + 1 END",
+      "I := 0; FOR I := 1 TO 2 DO BEGIN TAG := I * 3; K := TAG + X + ..X END",
+  };
+  for (const char* script : scripts) EXPECT_EQ(run(script, true), run(script, false)) << script;
 }
 
 // Programs from a seeded generator: declarations, every statement form,
