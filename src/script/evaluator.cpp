@@ -1,5 +1,7 @@
 // Expressions: six infix levels over a token range, unary operators and
 // primaries (literals, parentheses, variables with index lists, calls).
+#include <charconv>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -112,7 +114,10 @@ class ExprCompiler {
           }
           pos_ = end;
           indexed_ = true;
-          return Push(ExprStep::Operand, Tok::End, at, 1);
+          if (!Push(ExprStep::Operand, Tok::End, at, 1)) return false;
+          Tok index = p_.Code(at + 2);
+          if (end == at + 4 && (index == Tok::Ident || index == Tok::Literal)) steps_.back().index = at + 2;
+          return true;
         }
         if (next == Tok::LParen) {
           int close = p_.At(at + 1).match;
@@ -208,6 +213,17 @@ class TQSInterpreter::Evaluator {
           --sp;
         } else if (s.kind == ExprStep::Unary) {
           if (s.op != Tok::Minus || !NegatePlain(plain[sp - 1])) break;
+        } else if (s.index >= 0) {
+          int slot = FindElement(s);
+          if (slot < 0) break;
+          const Variant& v = vars.ValueAt(slot);
+          if (v.IsString()) {
+            Variant text = v;
+            if (!RunFull(e, k, plain, sp, out, &text)) return;
+            tookStep = true;
+            break;
+          }
+          plain[sp++] = v.Plain();
         } else {
           break;
         }
@@ -233,6 +249,25 @@ class TQSInterpreter::Evaluator {
   }
 
  private:
+  // The own variable an array element operand "name[index]" reads, when its
+  // index is an Integer literal or an own Integer variable and the name is
+  // no variable of its own (whose text the index would pick from); -1 when
+  // the full form must read it (nothing was read then). No name of the
+  // range is a call (see CallFree).
+  int FindElement(const ExprStep& s) {
+    int32_t index;
+    if (!in_.PlainIndex(p_, s.index, index) || in_.SlotAt(p_, s.token) >= 0) return -1;
+    std::string_view base = p_.Text(s.token);
+    char name[64];
+    if (base.size() > sizeof name - 16) return -1;
+    std::memcpy(name, base.data(), base.size());
+    char* end = name + base.size();
+    *end++ = '[';
+    end = std::to_chars(end, name + sizeof name, index).ptr;
+    *end++ = ']';
+    return in_.vars_.IndexOf(std::string_view(name, static_cast<size_t>(end - name)));
+  }
+
   // Runs step k and on in the full form, from the plain values below it
   // (a pending value is the result of step k, read already). True (with k
   // past the step, the values plain again) when, after a step, no value is
@@ -595,9 +630,34 @@ bool TQSInterpreter::EvalRange(const Program& p, int first, int last, Variant& o
   return errorCode_ == 0 && ev.Pos() >= last;
 }
 
+bool TQSInterpreter::PlainIndex(const Program& p, int token, int32_t& n) {
+  const Variant* v;
+  if (p.Code(token) == Tok::Literal) {
+    if (p.LiteralStateOf(token) != LiteralState::Value) return false;
+    v = &p.LiteralValue(token);
+  } else {
+    if (p.Code(token) != Tok::Ident || ProcAt(p, token) >= 0 || FunctionAt(p, token)) return false;
+    int slot = SlotAt(p, token);
+    if (slot < 0 || vars_.HasArray(p.Text(token))) return false;
+    v = &vars_.ValueAt(slot);
+  }
+  if (v->kind() != VKind::Integer) return false;
+  n = static_cast<int32_t>(v->raw_int());
+  return true;
+}
+
 bool TQSInterpreter::ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast,
                                    std::string& out) {
   out.clear();
+  int32_t n;
+  if (caching_ && errorCode_ == 0 && pos + 2 < last && p.Code(pos) == Tok::LBracket && p.At(pos).match == pos + 2 &&
+      PlainIndex(p, pos + 1, n)) {
+    // "[" and one token read as it stands: what the evaluation below gives.
+    char digits[16];
+    out.assign(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+    pos += 3;
+    return true;
+  }
   if (pos >= last) {
     Error("Invalid string index", p, errFirst, errLast, 1);
     return false;

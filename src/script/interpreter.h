@@ -169,6 +169,9 @@ class TQSInterpreter {
   // generation.
   bool CallFree(CompiledExpr& e, const Program& p, int first, int last);
   bool ReadIndexList(const Program& p, int& pos, int last, int errFirst, int errLast, std::string& out);
+  // An index token that reads as an Integer without evaluating: an integer
+  // literal, or an own Integer variable that is no call and no array name.
+  bool PlainIndex(const Program& p, int token, int32_t& n);
   bool CheckStringIndex(const Program& p, int errFirst, int errLast, const std::string& index,
                         size_t length, size_t& at);
   bool CallNative(std::string_view name, NativeFn fn, const Program& p, const ArgList& args, Variant& out);

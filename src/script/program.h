@@ -73,6 +73,9 @@ struct ExprStep {
   // Name: the position of its own variable when the expression last found
   // them all (see CompiledExpr::slotsLayout).
   mutable int32_t slot = -1;
+  // Operand "name[index]" with one index list of one name or literal: that
+  // token; -1 otherwise.
+  int32_t index = -1;
 };
 
 struct CompiledExpr {

@@ -150,6 +150,13 @@ TEST(CachedPaths, RepeatedStatementsSeeTheListChange) {
       "I := 0; X := 2.5; FOR I := 1 TO 3 DO X := X * I - SQRT(I) / 2",
       "A[1] := 1; I := 0; FOR I := 1 TO 3 DO B := A[1] + I; A := 5",
       "I := 0; FOR I := 1 TO 3 DO BEGIN X := -I + 2147483647 * I; Y := X > 1000000000 END",
+      // Elements by one-token index: negative, text values, a Float or
+      // text index, an index that is an array name, a text picked by
+      // character, an element never written.
+      "I := -2; A[I] := 7; A[-1] := 'x'; J := 1.5; K := '2'; A[1] := 1; A[2] := 2; "
+      "X := A[I] + A[J] + A[K] + A[1]; Y := A[-1] + A[1]",
+      "S := 'abc'; I := 2; C := S[I] + S[3]; A[1] := 4; A[2] := 1; X := A[A]",
+      "I := 0; FOR I := 1 TO 3 DO BEGIN B[I] := I; X := B[I] + B[4] END",
       // Calls between the plain steps of one expression.
       "I := 0; X := 0.5; FOR I := 1 TO 3 DO X := X + SQRT(I) * 0.5 / 3.0 - MAX(I, 2)",
       "FUNCTION SUM(N); BEGIN IF N < 1 THEN RESULT := 0 ELSE RESULT := N * 3 + SUM(N - 1) - 1 END; "
