@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,12 +25,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_video.h"
-#include "platform/window.h"
-#include "render/canvas.h"
-#include "render/device.h"
 #include "render/draw_effect.h"
-#include "render/image_textures.h"
+#include "render_pair.h"
 
 extern char** environ;
 
@@ -87,26 +82,13 @@ void Corners(const Sprite& s, float out[4][2]) {
 
 // --- the canvas -----------------------------------------------------------
 
-struct OurScene {
-  qs::platform::VideoSystem video;
-  std::unique_ptr<qs::platform::Window> window;
-  std::unique_ptr<qs::TGfxDevice> device;
-  std::unique_ptr<qs::TGfxCanvas> canvas;
-  std::unique_ptr<qs::TGfxImages> images;
+struct OurScene : bench::EngineGl {
   qs::TGfxImage* background = nullptr;
   qs::TGfxImage* textures[5] = {};
   std::vector<Sprite> sprites = ReferenceSprites();
 
   bool Start() {
-    std::string error;
-    if (!video.Start(true, &error)) return false;
-    window = qs::platform::Window::Create({.title = "bench", .fullscreen = false, .visible = false}, &error);
-    if (!window) return false;
-    device = std::make_unique<qs::TGfxDevice>(*window);
-    canvas = std::make_unique<qs::TGfxCanvas>(*device);
-    images = std::make_unique<qs::TGfxImages>(*device);
-    device->SetVSync(false);
-    if (!device->Initialize()) return false;
+    if (!EngineGl::Start()) return false;
     auto bg = Pattern(kW, kH, 9, false);
     background = images->Add("bg");
     background->LoadFromBitmap(bg.data(), kW, kH, kW, kH);
@@ -143,46 +125,17 @@ struct OurScene {
     }
   }
 
-  void Frame() {
-    device->Render(0xFF000000, true);
-    device->Flip();
-    glFinish();
-  }
 };
 
 // --- SDL's renderer -------------------------------------------------------
 
-struct SdlScene {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+struct SdlScene : bench::SdlRenderer {
   SDL_Texture* background = nullptr;
   SDL_Texture* textures[5] = {};
   std::vector<Sprite> sprites = ReferenceSprites();
 
-  ~SdlScene() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
-
-  SDL_Texture* Upload(const std::vector<uint32_t>& px, int w, int h, SDL_BlendMode mode) {
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) return nullptr;
-    SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
-    SDL_SetTextureBlendMode(t, mode);
-    return t;
-  }
-
   bool Start() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    // SDL's GL renderer wants its own kind of context, not our core one.
-    SDL_GL_ResetAttributes();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window = SDL_CreateWindow("sdl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) return false;
+    if (!SdlRenderer::Start(kW, kH)) return false;
     background = Upload(Pattern(kW, kH, 9, false), kW, kH, SDL_BLENDMODE_NONE);
     for (int t = 0; t < 4; ++t) textures[t] = Upload(Pattern(64, 64, t, true), 64, 64, SDL_BLENDMODE_BLEND);
     textures[4] = Upload(Pattern(128, 192, 7, true), 128, 192, SDL_BLENDMODE_BLEND);
@@ -201,8 +154,7 @@ struct SdlScene {
   }
 
   void Draw() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    Clear();
     const float full[4][2] = {{0, 0}, {kW, 0}, {kW, kH}, {0, kH}};
     Quad(background, full, 0, 0, 1, 1, 0xFFFFFFFF);
     float c[4][2];
@@ -230,8 +182,7 @@ struct SdlScene {
 
   void Frame() {
     Draw();
-    SDL_RenderPresent(renderer);
-    glFinish();
+    Present();
   }
 };
 
@@ -263,24 +214,8 @@ void BM_SdlRenderer(benchmark::State& state) {
 BENCHMARK(BM_Canvas)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SdlRenderer)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
-// Frames of the two renderers taken turn about, so that load from other
-// processes falls on both alike; the medians are compared.
 void CompareInterleaved(int pairs) {
-  std::vector<double> ours, sdl;
-  auto time = [](auto&& frame) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  };
-  for (int i = 0; i < pairs; ++i) {
-    ours.push_back(time([] { g_ours->Frame(); }));
-    sdl.push_back(time([] { g_sdl->Frame(); }));
-  }
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const double a = median(ours), b = median(sdl);
+  const auto [a, b] = bench::InterleavedMedians(pairs, [] { g_ours->Frame(); }, [] { g_sdl->Frame(); });
   std::printf("\nreference frame, median of %d interleaved frames each: canvas %.2f ms (%.0f fps), "
               "SDL renderer %.2f ms (%.0f fps); SDL time / canvas time = %.2f\n",
               pairs, a, 1000 / a, b, 1000 / b, b / a);

@@ -18,12 +18,8 @@
 #include <vector>
 
 #include "elements/particles.h"
-#include "platform/sdl_video.h"
-#include "platform/window.h"
-#include "render/canvas.h"
-#include "render/device.h"
 #include "render/draw_effect.h"
-#include "render/image_textures.h"
+#include "render_pair.h"
 #include "script/random.h"
 
 namespace {
@@ -101,25 +97,12 @@ void PlainStep(std::vector<qs::Particle>& ps, float ex, float ey, float dt) {
   }
 }
 
-struct OurScene {
-  qs::platform::VideoSystem video;
-  std::unique_ptr<qs::platform::Window> window;
-  std::unique_ptr<qs::TGfxDevice> device;
-  std::unique_ptr<qs::TGfxCanvas> canvas;
-  std::unique_ptr<qs::TGfxImages> images;
+struct OurScene : bench::EngineGl {
   qs::TGfxImage* star = nullptr;
   qs::ParticleSystem system = Filled();
 
   bool Start() {
-    std::string error;
-    if (!video.Start(true, &error)) return false;
-    window = qs::platform::Window::Create({.title = "bench", .fullscreen = false, .visible = false}, &error);
-    if (!window) return false;
-    device = std::make_unique<qs::TGfxDevice>(*window);
-    canvas = std::make_unique<qs::TGfxCanvas>(*device);
-    images = std::make_unique<qs::TGfxImages>(*device);
-    device->SetVSync(false);
-    if (!device->Initialize()) return false;
+    if (!EngineGl::Start()) return false;
     auto p = Star();
     star = images->Add("star");
     star->LoadFromBitmap(p.data(), kSprite, kSprite, kSprite, kSprite);
@@ -132,46 +115,25 @@ struct OurScene {
 
   void Frame() {
     system.StepParticles(kDt);
-    device->Render(0xFF000000, true);
-    device->Flip();
-    glFinish();
+    EngineGl::Frame();
   }
 };
 
-struct SdlScene {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+struct SdlScene : bench::SdlRenderer {
   SDL_Texture* star = nullptr;
   std::vector<qs::Particle> particles = Filled().Live();
 
-  ~SdlScene() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
-
   bool Start() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_ResetAttributes();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window = SDL_CreateWindow("sdl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) return false;
-    auto p = Star();
-    star = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, kSprite, kSprite);
+    if (!SdlRenderer::Start(kW, kH)) return false;
+    star = Upload(Star(), kSprite, kSprite, SDL_BLENDMODE_ADD);
     if (!star) return false;
-    SDL_UpdateTexture(star, nullptr, p.data(), kSprite * 4);
-    SDL_SetTextureBlendMode(star, SDL_BLENDMODE_ADD);
     // Particles are drawn with filtering on, as the canvas draws them.
     SDL_SetTextureScaleMode(star, SDL_ScaleModeLinear);
     return true;
   }
 
   void Frame() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    Clear();
     static const int idx[6] = {0, 1, 2, 2, 3, 0};
     for (const qs::Particle& q : particles) {
       const float h = kSprite * q.size / 2, c = std::cos(q.spin), s = std::sin(q.spin);
@@ -184,8 +146,7 @@ struct SdlScene {
         v[i] = {{q.x + rel[i][0] * c - rel[i][1] * s, q.y + rel[i][0] * s + rel[i][1] * c}, col, {uv[i][0], uv[i][1]}};
       SDL_RenderGeometry(renderer, star, v, 4, idx, 6);
     }
-    SDL_RenderPresent(renderer);
-    glFinish();
+    Present();
   }
 };
 
@@ -222,17 +183,8 @@ BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Us
 BENCHMARK(BM_StepParticles)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-double Median(std::vector<double>& v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-template <typename F>
-double Millis(F&& f) {
-  const auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
+using bench::Median;
+using bench::Millis;
 
 // Turn about, so load from other processes falls on both alike.
 void CompareInterleaved(int pairs) {

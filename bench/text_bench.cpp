@@ -9,7 +9,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -24,11 +23,8 @@
 #include "model/class_registry.h"
 #include "model/engine_state.h"
 #include "platform/game_fs.h"
-#include "platform/sdl_video.h"
-#include "platform/window.h"
-#include "render/canvas.h"
-#include "render/device.h"
 #include "render/font_archive_writer.h"
+#include "render_pair.h"
 
 namespace {
 
@@ -57,25 +53,14 @@ std::string Line(int seed) {
   return s;
 }
 
-struct EngineText {
-  qs::platform::VideoSystem video;
-  std::unique_ptr<qs::platform::Window> window;
-  std::unique_ptr<qs::TGfxDevice> device;
-  std::unique_ptr<qs::TGfxCanvas> canvas;
+struct EngineText : bench::EngineGl {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "qs_text_bench";
   std::unique_ptr<qs::TQSDB> root;
   qs::TQSElement* screen = nullptr;
   std::vector<qs::TQSText*> texts;
 
   bool Start() {
-    std::string error;
-    if (!video.Start(true, &error)) return false;
-    window = qs::platform::Window::Create({.title = "bench", .fullscreen = false, .visible = false}, &error);
-    if (!window) return false;
-    device = std::make_unique<qs::TGfxDevice>(*window);
-    canvas = std::make_unique<qs::TGfxCanvas>(*device);
-    device->SetVSync(false);
-    if (!device->Initialize()) return false;
+    if (!EngineGl::Start()) return false;
     std::filesystem::create_directories(dir);
     qs::FontArchiveWriter w;
     w.AddFont("Main", BenchFont(), 10);
@@ -108,35 +93,15 @@ struct EngineText {
     for (const qs::TQSText* t : texts) n += t->LayoutRuns();
     return n;
   }
-  void Frame() {
-    device->Render(0xFF000000, true);
-    device->Flip();
-    glFinish();
-  }
 };
 
-struct SdlText {
-  SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+struct SdlText : bench::SdlRenderer {
   SDL_Texture* glyphs = nullptr;
   std::vector<SDL_Vertex> vertices;
   std::vector<int> indices;
 
-  ~SdlText() {
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-  }
-
   bool Start() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    SDL_GL_ResetAttributes();
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    window = SDL_CreateWindow("sdl", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    if (!window) return false;
-    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (!renderer) return false;
+    if (!SdlRenderer::Start(kW, kH)) return false;
     // The same frames in a 16-column grid.
     const qs::FontRecord f = BenchFont();
     const int tw = 16 * kPattern, th = (kFrames / 16) * kHeight;
@@ -146,10 +111,8 @@ struct SdlText {
         for (int x = 0; x < kPattern; ++x)
           px[static_cast<size_t>((i / 16) * kHeight + y) * tw + (i % 16) * kPattern + x] =
               f.image.pixels[(static_cast<size_t>(i) * kHeight + y) * kPattern + x];
-    glyphs = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, tw, th);
+    glyphs = Upload(px, tw, th, SDL_BLENDMODE_BLEND);
     if (!glyphs) return false;
-    SDL_UpdateTexture(glyphs, nullptr, px.data(), tw * 4);
-    SDL_SetTextureBlendMode(glyphs, SDL_BLENDMODE_BLEND);
     // One call per text, as each text element is drawn on its own.
     for (int t = 0; t < kTexts; ++t) {
       const std::string s = Line(t);
@@ -173,16 +136,14 @@ struct SdlText {
   }
 
   void Frame() {
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
+    Clear();
     const int per = kGlyphsPerText * 4, perIdx = kGlyphsPerText * 6;
     for (int t = 0; t < kTexts; ++t) {
       std::vector<int> idx(indices.begin() + t * perIdx, indices.begin() + (t + 1) * perIdx);
       for (int& i : idx) i -= t * per;
       SDL_RenderGeometry(renderer, glyphs, vertices.data() + t * per, per, idx.data(), perIdx);
     }
-    SDL_RenderPresent(renderer);
-    glFinish();
+    Present();
   }
 };
 
@@ -237,24 +198,8 @@ BENCHMARK(BM_TextElements)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseReal
 BENCHMARK(BM_SdlRenderGeometry)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_Layout20KB)->Unit(benchmark::kMillisecond);
 
-// Frames taken turn about, so that load from other processes falls on both
-// alike; the medians are compared.
 void CompareInterleaved(int pairs) {
-  std::vector<double> ours, sdl;
-  auto time = [](auto&& frame) {
-    const auto t0 = std::chrono::steady_clock::now();
-    frame();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-  };
-  for (int i = 0; i < pairs; ++i) {
-    ours.push_back(time([] { g_ours->Frame(); }));
-    sdl.push_back(time([] { g_sdl->Frame(); }));
-  }
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  const double a = median(ours), b = median(sdl);
+  const auto [a, b] = bench::InterleavedMedians(pairs, [] { g_ours->Frame(); }, [] { g_sdl->Frame(); });
   std::printf("\n2 000 glyphs in 40 texts, median of %d interleaved frames each: text elements %.2f ms, "
               "SDL_RenderGeometry %.2f ms; text time / SDL time = %.2f\n",
               pairs, a, b, a / b);

@@ -1,5 +1,7 @@
 #include "game/sprite_pool.h"
 
+#include <algorithm>
+
 #include "script/random.h"
 #include "script/variant.h"
 
@@ -30,8 +32,10 @@ const SpritePool::Slots SpritePool::kUnused{};
 bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode, int32_t layer,
                      const SpriteMotion& m) {
   if (!slots_) slots_ = std::make_unique<Slots>();
-  for (Sprite& s : *slots_) {
+  for (size_t i = 0; i < slots_->size(); ++i) {
+    Sprite& s = (*slots_)[i];
     if (s.active) continue;
+    used_ = std::max(used_, i + 1);
     s.active = true;
     if (colorText.empty()) {
       s.color = Random(0xFFFFFF);
@@ -55,8 +59,7 @@ bool SpritePool::Add(int32_t frame, std::string_view colorText, int32_t drawCode
 }
 
 void SpritePool::Advance() {
-  if (!slots_) return;
-  for (Sprite& s : *slots_) {
+  for (Sprite& s : Used()) {
     if (!s.active) continue;
     s.angle += s.angleStep;
     s.x += s.xStep;
@@ -67,8 +70,7 @@ void SpritePool::Advance() {
 }
 
 void SpritePool::Clear() {
-  if (!slots_) return;
-  for (Sprite& s : *slots_) s.active = false;
+  for (Sprite& s : Used()) s.active = false;
 }
 
 }  // namespace qs

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -49,23 +50,26 @@ class SpritePool {
 
   // Appends the layer of every active sprite (unsorted, repeated).
   void AddLayers(std::vector<int32_t>& layers) const {
-    if (!slots_) return;
-    for (const Sprite& s : *slots_)
+    for (const Sprite& s : Used())
       if (s.active) layers.push_back(s.layer);
   }
 
   template <typename Fn>
   void ForLayer(int32_t layer, Fn&& draw) const {
-    if (!slots_) return;
-    for (const Sprite& s : *slots_)
+    for (const Sprite& s : Used())
       if (s.active && s.layer == layer) draw(s);
   }
 
  private:
+  // The slots up to the highest ever taken: passes over the pool, several
+  // a frame, look at no more than a game has used.
+  std::span<Sprite> Used() const { return slots_ ? std::span<Sprite>(slots_->data(), used_) : std::span<Sprite>(); }
+
   // Most games never spawn a sprite: the slots (half a megabyte) come with
-  // the first one, and until then every pass over them is skipped.
+  // the first one.
   static const Slots kUnused;
   std::unique_ptr<Slots> slots_;
+  size_t used_ = 0;
 };
 
 }  // namespace qs

@@ -2,6 +2,7 @@
 
 #include "media/decoders.h"
 #include "qstool/commands.h"
+#include "run_command.h"
 #include "render/font_archive.h"
 #include "render/gfx_font.h"
 #include "render/system_font.h"
@@ -11,30 +12,7 @@
 namespace qs::tool {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-// Runs "qstool font ARGS..." in process.
-Outcome RunFont(std::vector<std::string> args) {
-  CLI::App app;
-  app.require_subcommand(1);
-  int status = 0;
-  AddFontCommand(app, status);
-  args.insert(args.begin(), "font");
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  Outcome r;
-  testing::internal::CaptureStdout();
-  try {
-    app.parse(reversed);
-    r.status = status;
-  } catch (const CLI::ParseError&) {
-    r.status = 2;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  return r;
-}
+Outcome RunFont(std::vector<std::string> args) { return RunCommand(AddFontCommand, "font", std::move(args)); }
 
 // A face every test machine has: the one fontconfig offers for "sans-serif".
 std::string AnyFace() {

@@ -1,41 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "qstool/commands.h"
+#include "run_command.h"
 #include "support/temp_dir.h"
 
 namespace qs::tool {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
 
 // Runs "qstool script ARGS..." in process, feeding input to the prompt.
 Outcome RunScript(std::vector<std::string> args, const std::string& input = "") {
-  CLI::App app;
-  app.require_subcommand(1);
-  Outcome r;
-  int status = 0;
-  AddScriptCommand(app, status);
-  args.insert(args.begin(), "script");
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  std::istringstream in(input);
-  std::streambuf* old = std::cin.rdbuf(in.rdbuf());
-  testing::internal::CaptureStdout();
-  try {
-    app.parse(reversed);
-    r.status = status;
-  } catch (const CLI::ParseError&) {
-    r.status = 2;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  std::cin.rdbuf(old);
-  return r;
+  return RunCommand(AddScriptCommand, "script", std::move(args), input);
 }
 
 TEST(ScriptCommand, JsonReportsKindsAndValues) {

@@ -3,35 +3,13 @@
 #include "media/store.h"
 #include "media/store_writer.h"
 #include "qstool/commands.h"
+#include "run_command.h"
 #include "support/temp_dir.h"
 
 namespace qs::tool {
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string out;
-};
-
-// Runs "qstool store ARGS..." in process.
-Outcome RunStore(std::vector<std::string> args) {
-  CLI::App app;
-  app.require_subcommand(1);
-  int status = 0;
-  AddStoreCommand(app, status);
-  args.insert(args.begin(), "store");
-  std::vector<std::string> reversed(args.rbegin(), args.rend());
-  Outcome r;
-  testing::internal::CaptureStdout();
-  try {
-    app.parse(reversed);
-    r.status = status;
-  } catch (const CLI::ParseError&) {
-    r.status = 2;
-  }
-  r.out = testing::internal::GetCapturedStdout();
-  return r;
-}
+Outcome RunStore(std::vector<std::string> args) { return RunCommand(AddStoreCommand, "store", std::move(args)); }
 
 TEST(StoreCommand, PackListExtractRoundTrip) {
   test::TempDir dir;
