@@ -151,7 +151,7 @@ class TQSInterpreter {
   void RunRepeat(const Program& p, int first, int last);
   void RunCase(const Program& p, int first, int last);
   bool ScanCaseBranch(const Program& p, int first, int last, int pos, bool hadElse, CaseBranch& out);
-  bool RunCaseBranch(const Program& p, int first, int last, const CaseBranch& b, const Variant& selector,
+  bool RunCaseBranch(const Program& p, const CaseBranch& b, const Variant& selector,
                      int& elseFirst, int& elseLast, int& pos);
   void RunGoto(const Program& p, int first, int last);
   bool AfterIteration();

@@ -35,7 +35,7 @@ bool IsWideEscapeAt(const std::string& text, size_t pos);
 size_t CharCount(const std::string& text, bool unicode);
 
 #define QS_NATIVE(name) \
-  bool name([[maybe_unused]] TQSInterpreter& in, TVarList& args, [[maybe_unused]] TVarItem& result)
+  bool name([[maybe_unused]] TQSInterpreter& in, [[maybe_unused]] TVarList& args, [[maybe_unused]] TVarItem& result)
 
 // Strings
 QS_NATIVE(Val); QS_NATIVE(Char); QS_NATIVE(IntToStr); QS_NATIVE(StrToInt); QS_NATIVE(FloatToStr);

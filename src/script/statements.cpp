@@ -566,12 +566,12 @@ void TQSInterpreter::RunCase(const Program& p, int first, int last) {
       CaseBranch scanned;
       if (!ScanCaseBranch(p, first, last, pos, elseFirst >= 0, scanned)) return;
       if (!form) {
-        if (RunCaseBranch(p, first, last, scanned, selector, elseFirst, elseLast, pos)) return;
+        if (RunCaseBranch(p, scanned, selector, elseFirst, elseLast, pos)) return;
         continue;
       }
       form->branches.push_back(std::move(scanned));
     }
-    if (RunCaseBranch(p, first, last, form->branches[k], selector, elseFirst, elseLast, pos)) return;
+    if (RunCaseBranch(p, form->branches[k], selector, elseFirst, elseLast, pos)) return;
   }
 }
 
@@ -629,7 +629,7 @@ bool TQSInterpreter::ScanCaseBranch(const Program& p, int first, int last, int p
 
 // Runs the branch when it is the one chosen (true: the CASE is done, or
 // failed), else notes an ELSE and moves pos past it (false).
-bool TQSInterpreter::RunCaseBranch(const Program& p, int first, int last, const CaseBranch& b,
+bool TQSInterpreter::RunCaseBranch(const Program& p, const CaseBranch& b,
                                    const Variant& selector, int& elseFirst, int& elseLast, int& pos) {
   if (b.colon < 0) {
     if (elseFirst >= 0) RunList(p, elseFirst, elseLast);
