@@ -104,10 +104,11 @@ TEST_F(Natives, ArgumentChecksFailOnlyWhereTheCallIsExactOrAConversionFails) {
     test::CallResult r = Call(c.name, c.args);
     ASSERT_TRUE(r.known);
     EXPECT_EQ(r.ok, c.ok);
-    if (c.result)
+    if (c.result) {
       EXPECT_EQ(r.value.ToString(), c.result);
-    else if (c.ok)
+    } else if (c.ok) {
       EXPECT_TRUE(r.value.IsEmpty()) << r.value.ToString();
+    }
   }
 }
 

@@ -116,7 +116,9 @@ TEST_F(FileNatives, FilesOutsideTheUserDataFolderAreNeverTouched) {
     test::CallResult d = Call("DelFile", {S(c.name)});
     EXPECT_TRUE(d.ok);
     EXPECT_TRUE(d.value.SameAs(Variant::Byte(0)));
-    if (!c.file.empty()) EXPECT_EQ(stdfs::exists(c.file), !c.deleted);
+    if (!c.file.empty()) {
+      EXPECT_EQ(stdfs::exists(c.file), !c.deleted);
+    }
   }
   EXPECT_TRUE(stdfs::is_symlink(Data() / "link.txt"));
 }

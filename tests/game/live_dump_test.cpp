@@ -87,14 +87,15 @@ TEST(LiveDump, RecordsLoadBackAsTheTreeTheyWereTakenFrom) {
     const Variant* v = loaded->Vars().Find(c.name);
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->kind(), c.loaded);
-    if (c.loaded == VKind::Reference)
+    if (c.loaded == VKind::Reference) {
       EXPECT_EQ(loaded->Resolve(v->handle()), screen);
-    else if (c.loaded == VKind::Float)
+    } else if (c.loaded == VKind::Float) {
       EXPECT_EQ(v->raw_float(), c.value.kind() == VKind::Int64 ? static_cast<double>(c.value.raw_int()) : c.value.raw_float());
-    else if (c.loaded == VKind::String)
+    } else if (c.loaded == VKind::String) {
       EXPECT_EQ(v->raw_string(), c.value.raw_string());
-    else if (c.loaded != VKind::Empty)
+    } else if (c.loaded != VKind::Empty) {
       EXPECT_EQ(v->raw_int(), c.value.kind() == VKind::Boolean ? 1 : c.value.raw_int());
+    }
   }
   // The YAML form names the same tags.
   const std::string yaml = LiveTreeToYaml(*g.root);
