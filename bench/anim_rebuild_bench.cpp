@@ -2,7 +2,6 @@
 // frames a key, splines on) into its frame table, against one steady frame
 // of the same animation (a tick and a draw), which compiles nothing.
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,24 +19,15 @@
 #include "model/class_registry.h"
 #include "model/element_tree.h"
 #include "model/engine_state.h"
-#include "platform/sdl_video.h"
-#include "platform/window.h"
-#include "render/canvas.h"
-#include "render/device.h"
-#include "render/image_textures.h"
 #include "render/png_writer.h"
+#include "render_pair.h"
 
 namespace {
 
 constexpr int kKeys = 50, kImages = 20, kCount = 9;
 
-struct Scene {
+struct Scene : bench::EngineGl {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "qs_anim_rebuild_bench";
-  qs::platform::VideoSystem video;
-  std::unique_ptr<qs::platform::Window> window;
-  std::unique_ptr<qs::TGfxDevice> device;
-  std::unique_ptr<qs::TGfxCanvas> canvas;
-  std::unique_ptr<qs::TGfxImages> images;
   std::unique_ptr<qs::TResources> resources;
   std::unique_ptr<qs::TQSImageCache> cache;
   std::unique_ptr<qs::TQSDB> root;
@@ -55,14 +45,7 @@ struct Scene {
     std::filesystem::create_directories(dir);
     std::vector<uint32_t> px(32 * 32, 0xFF40A0FF);
     if (!qs::WritePng(dir / "part.png", px.data(), 32, 32, &error)) return false;
-    if (!video.Start(true, &error)) return false;
-    window = qs::platform::Window::Create({.title = "bench", .fullscreen = false, .visible = false}, &error);
-    if (!window) return false;
-    device = std::make_unique<qs::TGfxDevice>(*window);
-    canvas = std::make_unique<qs::TGfxCanvas>(*device);
-    images = std::make_unique<qs::TGfxImages>(*device);
-    device->SetVSync(false);
-    if (!device->Initialize()) return false;
+    if (!EngineGl::Start()) return false;
     resources = std::make_unique<qs::TResources>(dir, nullptr);
     cache = std::make_unique<qs::TQSImageCache>(*images, *resources);
     root = std::make_unique<qs::TQSDB>(qs::StandardClasses());
@@ -117,9 +100,7 @@ void BM_SteadyFrame(benchmark::State& state) {
   qs::HoldRebuilds hold(g_scene->root->Tree());
   for (auto _ : state) {
     g_scene->anim->Process();
-    g_scene->device->Render(0xFF000000, true);
-    g_scene->device->Flip();
-    glFinish();
+    g_scene->Frame();
   }
   if (g_scene->anim->FrameCount() != frames) state.SkipWithError("a steady frame rebuilt the frame table");
 }
